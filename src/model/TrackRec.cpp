@@ -1,0 +1,59 @@
+// One music track's sparse note grid.
+#include "TrackRec.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace tw {
+
+void TrackRec::createSlots(Slot songLength)
+{
+    m_slotCount = songLength + 1;
+    m_notes.clear();
+    m_slotNumbers.clear();
+    m_slotStart.clear();
+}
+
+SlotRec TrackRec::Slots(Slot s) const
+{
+    if (!holdsSlot(s))
+        throw RuntimeFailure("slot " + std::to_string(s) + " lies outside the track");
+    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
+    if (it == m_slotNumbers.end() || *it != s)
+        return {};
+    return {notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin()))};
+}
+
+std::size_t TrackRec::addNote(Slot s, NoteRec note)
+{
+    if (!holdsSlot(s))
+        throw RuntimeFailure("a note at slot " + std::to_string(s) + " lies beyond the song's length");
+    if (m_notes.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw RuntimeFailure("too many notes in one track");
+    if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
+        if (!m_slotNumbers.empty() && s < m_slotNumbers.back())
+            throw RuntimeFailure("notes must be added in slot order");
+        m_slotNumbers.push_back(s);
+        m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
+    }
+    m_notes.push_back(note);
+    return m_notes.size() - 1;
+}
+
+std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
+{
+    auto it = std::upper_bound(m_slotNumbers.begin(), m_slotNumbers.end(), after);
+    if (it == m_slotNumbers.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::span<const NoteRec> TrackRec::notesOfGroup(std::size_t group) const
+{
+    std::size_t first = m_slotStart[group];
+    std::size_t end = group + 1 < m_slotStart.size() ? m_slotStart[group + 1] : m_notes.size();
+    return {m_notes.data() + first, end - first};
+}
+
+} // namespace tw

@@ -1,0 +1,72 @@
+// One music track's note grid: the notes that start in each slot, stored sparsely so that
+// memory grows with the notes and not with the song's length in slots.
+#pragma once
+
+#include "Failure.h"
+#include "SlotMath.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tw {
+
+// One sounding note, filed under the slot of its note-on. While the note is open `Time`
+// holds the absolute tick of its note-on; its note-off replaces it with the duration.
+// Packed into 8 bytes: a large song holds millions of these.
+struct NoteRec {
+    std::int64_t Time : 48;
+    std::uint8_t Status; // the note-on status byte 0x90..0x9F; low four bits are the channel
+    std::uint8_t Pitch;  // MIDI note number, 60 is middle C
+};
+static_assert(sizeof(NoteRec) == 8);
+
+// The notes of one slot of one track, numbered from 0 in the order their note-ons were read.
+struct SlotRec {
+    std::span<const NoteRec> Notes;
+    int Count() const { return static_cast<int>(Notes.size()); }
+};
+
+class TrackRec {
+public:
+    TrackRec() = default;
+
+    // Gives the track its slots 0..songLength, all empty.
+    void createSlots(Slot songLength);
+    // False for a track that a failed load never reached: it has no slots at all.
+    bool hasSlots() const { return m_slotCount > 0; }
+    // Number of slots the track was created with (SongLength + 1), 0 when it has none.
+    Slot slotCount() const { return m_slotCount; }
+    bool holdsSlot(Slot s) const { return s >= 0 && s < m_slotCount; }
+
+    // The notes of slot s; a slot outside the track is a run-time failure.
+    SlotRec Slots(Slot s) const;
+
+    // Adds a note at the end of slot s. Notes arrive in slot order (the reader walks time
+    // forward), so s is never below the slot of the previous note. Returns its index.
+    std::size_t addNote(Slot s, NoteRec note);
+    NoteRec& noteAt(std::size_t index) { return m_notes[index]; }
+    const NoteRec& noteAt(std::size_t index) const { return m_notes[index]; }
+    std::size_t noteCount() const { return m_notes.size(); }
+
+    // The first slot after `after` that holds a note, if any.
+    std::optional<Slot> nextSlotWithNotes(Slot after) const;
+
+    // Every slot that holds notes, in order, for code that walks the whole track.
+    template <typename Visit> void forEachSlot(Visit visit) const
+    {
+        for (std::size_t i = 0; i < m_slotNumbers.size(); ++i)
+            visit(m_slotNumbers[i], notesOfGroup(i));
+    }
+
+private:
+    std::span<const NoteRec> notesOfGroup(std::size_t group) const;
+
+    Slot m_slotCount = 0;
+    std::vector<NoteRec> m_notes;           // all notes of the track, in slot order
+    std::vector<Slot> m_slotNumbers;        // the distinct slots that hold notes, ascending
+    std::vector<std::uint32_t> m_slotStart; // index in m_notes of each slot's first note
+};
+
+} // namespace tw

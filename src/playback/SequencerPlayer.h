@@ -1,0 +1,83 @@
+// The player the window drives: open a MIDI file, report its length and position in
+// slots, play a stretch of it, and raise the transport's notifications on the UI thread.
+#pragma once
+
+#include "model/SlotMath.h"
+
+#include <QObject>
+#include <QString>
+
+namespace tw {
+
+enum DeviceModeValue : int { kModeNotOpen = 524, kModeStopped = 525, kModePlaying = 526 };
+constexpr int kTimeFormatSlots = 16385; // positions and lengths count sixteenth notes
+
+class SequencerPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SequencerPlayer() override = default;
+
+    // Settings, read by the next "Open" or "Play".
+    void setFileName(const QString& name) { m_fileName = name; }
+    QString FileName() const { return m_fileName; }
+    void setDeviceType(const QString& type) { m_deviceType = type; }
+    QString DeviceType() const { return m_deviceType; }
+    void setTimeFormat(int format) { m_timeFormat = format; }
+    int TimeFormat() const { return m_timeFormat; }
+    void setFrom(Slot from) { m_from = from; }
+    Slot From() const { return m_from; }
+    void setTo(Slot to) { m_to = to; }
+    Slot To() const { return m_to; }
+    void setWait(bool wait) { m_wait = wait; }
+    bool Wait() const { return m_wait; }
+    // Milliseconds between StatusTick notifications; 0 stops them.
+    virtual void setStatusInterval(int ms) { m_statusInterval = ms; }
+    int StatusInterval() const { return m_statusInterval; }
+
+    // Commands. "Open" after "Close" reopens the same file with the same settings;
+    // "Close" with nothing open is harmless.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    // Plays From..To; with Wait set, returns when the stretch has been played.
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+
+    // Readings.
+    virtual bool Playable() const = 0;
+    virtual int DeviceMode() const = 0;
+    virtual Slot SongLength() const = 0;
+    virtual Slot PlayPosition() const = 0;
+
+    // The transport's buttons call these; they raise the notifications and, unless a
+    // handler cancels a rewind, carry out the player's own action.
+    void pressRewind();
+    void pressPlay();
+    void pressStop();
+
+signals:
+    void RewindPressed(bool& cancel);
+    void PlayPressed();
+    void StopPressed();
+    void StatusTick();
+    void PlayerResync();
+    // DeviceMode changed; the transport enables its buttons by it.
+    void deviceModeChanged(int mode);
+
+protected:
+    // Rewind's own action when not cancelled: back to the start.
+    virtual void rewindToStart() = 0;
+    // Set by pressPlay so that the end of that play raises PlayerResync.
+    bool m_playFromTransport = false;
+
+private:
+    QString m_fileName;
+    QString m_deviceType;
+    int m_timeFormat = 0;
+    Slot m_from = 0;
+    Slot m_to = 0;
+    bool m_wait = false;
+    int m_statusInterval = 0;
+};
+
+} // namespace tw

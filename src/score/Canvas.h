@@ -1,0 +1,31 @@
+// What the score drawing needs of a surface: print text at a position in twips, measure
+// text, clear, a foreground colour and a font. The window paints an image through it; the
+// tests record each call.
+#pragma once
+
+#include <string>
+
+namespace tw {
+
+// Colours numbered as in the 16-colour CGA palette.
+enum ScoreColour : int { kBlack = 0, kLightGreen = 10, kLightRed = 12, kBrightWhite = 15 };
+
+enum class CanvasFont { Music, Lyric }; // "MusicalSymbols" 24 point, "Arial" 14 point
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    // Paints the view white and moves the print position to (0, 0).
+    virtual void clear() = 0;
+    virtual void setForeColor(int colour) = 0;
+    virtual int foreColor() const = 0;
+    virtual void setFont(CanvasFont font) = 0;
+    virtual CanvasFont font() const = 0;
+    // Prints text with its cell's top-left corner at (x, y) twips, glyph ink only. Music
+    // text uses the music font's characters ("=", "&", "?", "x", "e", "q", "h", "w", ".", "#").
+    virtual void print(int x, int y, const std::string& text) = 0;
+    // Width in twips of text in the current font.
+    virtual int textWidth(const std::string& text) const = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,41 @@
+// The program's own texts that the core shows, written exactly as the user sees them.
+// (The window's captions and menu texts live with the window.)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tw::texts {
+
+constexpr std::string_view kProgramTitle = "Tunewright Creator";     // message box titles
+constexpr std::string_view kShortTitle = "Tunewright";               // karaoke header fault's title
+constexpr std::string_view kWindowCaption = "Tunewright Creator 1.1";
+constexpr std::string_view kSignatureLine = "@ILyrics entered with Tunewright Creator 1.1";
+constexpr std::string_view kSignatureMark = "Lyrics entered with Tunewright Creator";
+
+// Path in capitals, as the readers name files in their messages.
+std::string upperPath(std::string_view path);
+
+inline std::string missingHeader(std::string_view path, std::string_view kind)
+{
+    return "Missing MIDI Header Track in " + upperPath(path) + ".  It is not a valid " + std::string(kind) + " file.";
+}
+inline std::string missingTrack(std::string_view path, int track, std::string_view kind)
+{
+    return "Missing MIDI Track " + std::to_string(track) + " in " + upperPath(path) + ".  It is not a valid " +
+        std::string(kind) + " file.";
+}
+constexpr std::string_view kMidiKind = "MIDI";
+constexpr std::string_view kKaraokeKind = "Karaoke";
+constexpr std::string_view kNotType1 =
+    "This is not a Type 1 MIDI file.  Please convert the file into a Type 1 MIDI file.";
+
+inline std::string loadFailed(std::string_view name)
+{
+    return "An error has occured while loading " + std::string(name) + ".";
+}
+
+constexpr std::string_view kSkipProblem = "Uh oh.";
+constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
+
+} // namespace tw::texts

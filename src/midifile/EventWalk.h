@@ -1,0 +1,115 @@
+// The event walk of a music track, shared by the note reader and the song length, and the
+// meta-event length rule that every walk uses. Internal to the readers.
+#pragma once
+
+#include "ByteCursor.h"
+#include "model/Failure.h"
+#include "model/SlotMath.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tw::walk {
+
+// Where a meta event's data starts, its length in `length`. The length is a variable-length
+// quantity, except that older tools wrote a single byte 128..255: when the quantity (with
+// the data it announces) would run past the chunk, that single byte is the length.
+inline std::uint64_t metaData(ByteCursor& c, std::uint64_t lengthPos, std::uint64_t& length)
+{
+    std::uint8_t first = c.at(lengthPos);
+    if (first < 0x80) [[likely]] {
+        length = first;
+        return lengthPos + 1;
+    }
+    if (auto v = c.tryVlq(lengthPos); v && v->value <= c.limit() - (v->last + 1)) {
+        length = v->value;
+        return v->last + 1;
+    }
+    length = first;
+    return lengthPos + 1;
+}
+
+inline void checkTick(Tick w)
+{
+    if (w > kMaxTick)
+        throw RuntimeFailure("an event lies at tick " + std::to_string(w) + ", beyond the last tick a song may have");
+}
+
+struct TrackEnd {
+    std::uint64_t next; // where the next chunk starts: right after the end-of-track event
+    Tick endTick;       // absolute tick of the end-of-track event
+};
+
+// Walks one track's events from `pos` up to its end-of-track event. `status` is the running
+// status, carried in and out so that a track begins with the last status of the one before.
+// `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
+// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte).
+template <typename Notes>
+TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
+{
+    Tick w = 0;
+    for (;;) {
+        std::uint8_t x = c.at(pos);
+        std::uint64_t delta = x & 0x7F;
+        while (x & 0x80) {
+            if (delta > (ByteCursor::kMaxVlq >> 7))
+                throw RuntimeFailure("a delta time at byte " + std::to_string(pos) + " is too large");
+            x = c.at(++pos);
+            delta = (delta << 7) | (x & 0x7F);
+        }
+        w += static_cast<Tick>(delta);
+        checkTick(w);
+        const std::uint64_t q = pos; // last byte of the delta
+        const std::uint8_t b = c.at(q + 1);
+        if (b == 0xFF) {
+            if (c.at(q + 2) == 0x2F) {
+                c.at(q + 3);
+                return {q + 4, w};
+            }
+            std::uint64_t length = 0;
+            pos = metaData(c, q + 3, length) + length;
+            continue; // meta events leave the running status as it was
+        }
+        std::uint8_t s = b;
+        std::uint64_t data = q + 2;
+        if (b < 0x80) {
+            if (status == 0) { // no status yet: the byte is read again as the next delta
+                pos = q + 1;
+                continue;
+            }
+            s = status;
+            data = q + 1;
+        } else {
+            status = b;
+        }
+        switch (s >> 4) {
+        case 0x8:
+            notes.close(w, s, c.at(data));
+            pos = data + 2;
+            break;
+        case 0x9: {
+            std::uint8_t pitch = c.at(data);
+            if (c.at(data + 1) != 0)
+                notes.add(w, s, pitch);
+            else
+                notes.close(w, s, pitch);
+            pos = data + 2;
+            break;
+        }
+        case 0xC:
+        case 0xD:
+            pos = data + 1;
+            break;
+        case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
+            ByteCursor::Vlq n = c.vlq(q + 2);
+            pos = n.last + 1 + n.value;
+            break;
+        }
+        default: // 0xA, 0xB, 0xE
+            pos = data + 2;
+            break;
+        }
+    }
+}
+
+} // namespace tw::walk

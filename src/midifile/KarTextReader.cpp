@@ -1,0 +1,141 @@
+// The karaoke text reader: information lines, title lines and lyrics of a karaoke file.
+#include "KarTextReader.h"
+
+#include "ByteCursor.h"
+#include "EventWalk.h"
+#include "model/Texts.h"
+
+namespace tw {
+
+namespace {
+
+bool contains(const std::string& text, std::string_view tag) { return text.find(tag) != std::string::npos; }
+
+// The line counters are bytes: counting a 256th line is a run-time failure.
+void countLine(int& counter, const char* what)
+{
+    if (counter == 255)
+        throw RuntimeFailure(std::string("too many ") + what + " lines");
+    ++counter;
+}
+
+struct Event {
+    Tick w;          // absolute tick after the delta
+    std::uint64_t q; // last byte of the delta
+    std::uint8_t b;  // the byte after it
+};
+
+Event readEvent(ByteCursor& c, std::uint64_t pos, Tick w)
+{
+    ByteCursor::Vlq delta = c.vlq(pos);
+    w += static_cast<Tick>(delta.value);
+    walk::checkTick(w);
+    return {w, delta.last, c.at(delta.last + 1)};
+}
+
+} // namespace
+
+bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageSink& messages)
+{
+    auto fault = [&](std::string_view title, const std::string& text) {
+        messages.show(std::string(title), text, MessageIcon::Exclamation);
+        return false;
+    };
+
+    song.TargetPath = path;
+    ByteCursor c(file);
+    if (!c.tagAt(0, "MThd"))
+        return fault(texts::kShortTitle, texts::missingHeader(path, texts::kKaraokeKind));
+    std::uint64_t chunk = 8 + std::uint64_t{c.bigEndian32(4)};
+    if (!c.tagAt(chunk, "MTrk"))
+        return fault(texts::kProgramTitle, texts::missingTrack(path, 0, texts::kKaraokeKind));
+    chunk += 8 + std::uint64_t{c.bigEndian32(chunk + 4)};
+    if (!c.tagAt(chunk, "MTrk"))
+        return fault(texts::kProgramTitle, texts::missingTrack(path, 1, texts::kKaraokeKind));
+
+    // Information track: one byte after any status from 0xF0 to 0xFE, no running status.
+    c.limitTo(chunk + 8 + c.bigEndian32(chunk + 4), "the information track has no end-of-track event within its chunk");
+    std::uint64_t pos = chunk + 8;
+    int infoLines = 0;
+    for (;;) {
+        Event e = readEvent(c, pos, 0);
+        if (e.b == 0xFF) {
+            std::uint8_t type = c.at(e.q + 2);
+            if (type == 0x2F) {
+                c.at(e.q + 3);
+                chunk = e.q + 4;
+                break;
+            }
+            std::uint64_t length = 0;
+            std::uint64_t data = walk::metaData(c, e.q + 3, length);
+            if (type == 0x01) {
+                std::string text = c.text(data, length);
+                if (contains(text, "@I") && !contains(text, texts::kSignatureMark)) {
+                    if (infoLines == 0)
+                        song.FileInfo1 = text.substr(2);
+                    else if (infoLines == 1)
+                        song.FileInfo2 = text.substr(2);
+                    countLine(infoLines, "information");
+                }
+            }
+            pos = data + length;
+            continue;
+        }
+        switch (e.b >> 4) {
+        case 0x8: case 0x9: case 0xA: case 0xB: case 0xE: pos = e.q + 4; break;
+        case 0xC: case 0xD: pos = e.q + 3; break;
+        default: pos = e.q + 2; break;
+        }
+    }
+    c.limitToFile();
+    if (!c.tagAt(chunk, "MTrk"))
+        return fault(texts::kProgramTitle, texts::missingTrack(path, 2, texts::kKaraokeKind));
+
+    // Words track: titles and lyrics at the slot of their time.
+    c.limitTo(chunk + 8 + c.bigEndian32(chunk + 4), "the words track has no end-of-track event within its chunk");
+    pos = chunk + 8;
+    Tick w = 0;
+    int titleLines = 0;
+    for (;;) {
+        Event e = readEvent(c, pos, w);
+        w = e.w;
+        if (e.b == 0xFF) {
+            std::uint8_t type = c.at(e.q + 2);
+            if (type == 0x2F) {
+                c.at(e.q + 3);
+                return true;
+            }
+            std::uint64_t length = 0;
+            std::uint64_t data = walk::metaData(c, e.q + 3, length);
+            if (type == 0x01) {
+                std::string text = c.text(data, length);
+                bool title = contains(text, "@T");
+                if (title) {
+                    if (titleLines == 0)
+                        song.SongInfo1 = text.substr(2);
+                    else if (titleLines == 1)
+                        song.SongInfo2 = text.substr(2);
+                    else if (titleLines == 2)
+                        song.SongInfo3 = text.substr(2);
+                    countLine(titleLines, "title");
+                }
+                if (!title && !contains(text, "@L") && !contains(text, "@W"))
+                    song.Lyrics().set(slotOfTick(w, song.Division), std::move(text));
+            }
+            pos = data + length;
+            continue;
+        }
+        switch (e.b >> 4) {
+        case 0x8: case 0x9: case 0xA: case 0xB: case 0xE: pos = e.q + 4; break;
+        case 0xC: case 0xD: pos = e.q + 3; break;
+        case 0xF: {
+            ByteCursor::Vlq n = c.vlq(e.q + 2);
+            pos = n.last + 1 + n.value;
+            break;
+        }
+        default: pos = e.q + 2; break;
+        }
+    }
+}
+
+} // namespace tw

@@ -1,0 +1,127 @@
+// The MIDI note reader: fills the note grid of every music track from a format-1 file.
+#include "MidiNoteReader.h"
+
+#include "ByteCursor.h"
+#include "EventWalk.h"
+#include "HeaderFields.h"
+#include "model/Texts.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+// Collects one track's notes. A note-off closes the most recent note of its pitch and
+// channel in the track: every stored status is a note-on 0x9n, so matching a note-off's
+// channel and matching a velocity-0 note-on's whole status byte both come down to the
+// channel, and the slot-by-slot search backwards always lands on the latest such note.
+// An index of that note per (channel, pitch) makes closing O(1).
+class NoteCollector {
+public:
+    NoteCollector(TrackRec& track, int division) : m_track(track), m_division(division)
+    {
+        m_latest.fill(kNone);
+    }
+
+    void add(Tick w, std::uint8_t status, std::uint8_t pitch)
+    {
+        NoteRec note;
+        note.Time = w;
+        note.Status = status;
+        note.Pitch = pitch;
+        std::size_t index = m_track.addNote(slotAt(w), note);
+        m_latest[key(status, pitch)] = static_cast<std::uint32_t>(index);
+    }
+
+    void close(Tick w, std::uint8_t status, std::uint8_t pitch)
+    {
+        Slot s = slotAt(w);
+        if (!m_track.holdsSlot(s))
+            throw RuntimeFailure("a note-off at slot " + std::to_string(s) + " lies beyond the song's length");
+        std::uint32_t index = m_latest[key(status, pitch)];
+        if (index == kNone)
+            return;
+        NoteRec& note = m_track.noteAt(index);
+        // Whether open or already closed: an extra note-off re-closes the note.
+        note.Time = w - note.Time;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
+
+    // Many events share a tick (chords), so the division is done once per tick.
+    Slot slotAt(Tick w)
+    {
+        if (w != m_tick) {
+            m_slot = slotOfTick(w, m_division);
+            m_tick = w;
+        }
+        return m_slot;
+    }
+
+    TrackRec& m_track;
+    int m_division;
+    Tick m_tick = -1;
+    Slot m_slot = 0;
+    std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
+};
+
+} // namespace
+
+bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot songLength, MessageSink& messages)
+{
+    auto fault = [&](const std::string& text) {
+        messages.show(std::string(texts::kProgramTitle), text, MessageIcon::Exclamation);
+        return false;
+    };
+
+    song.SourcePath = path;
+    ByteCursor c(file);
+    if (!c.tagAt(0, "MThd"))
+        return fault(texts::missingHeader(path, texts::kMidiKind));
+    const std::uint64_t headerLength = c.bigEndian32(4);
+    if (header::field16(c, 8, "format") != 1)
+        return fault(std::string(texts::kNotType1));
+    song.TrackCount = std::min(header::field16(c, 10, "track count"), 16);
+    song.Division = header::field16(c, 12, "division");
+
+    std::uint64_t chunk = 8 + headerLength;
+    if (!c.tagAt(chunk, "MTrk"))
+        return fault(texts::missingTrack(path, 0, texts::kMidiKind));
+    chunk += 8 + std::uint64_t{c.bigEndian32(chunk + 4)};
+    song.TrackCount -= 1; // the first track is never shown
+    if (song.SourceIsKar) {
+        // The information and words tracks; their "MTrk" marks are not checked.
+        for (int k = 0; k < 2; ++k)
+            chunk += 8 + std::uint64_t{c.bigEndian32(chunk + 4)};
+        song.TrackCount -= 2;
+    }
+    if (song.TrackCount < 1)
+        throw RuntimeFailure("the file has no music track");
+
+    song.TrackList.assign(static_cast<std::size_t>(song.TrackCount), TrackRec{});
+    std::uint8_t status = 0; // running status, carried from one track to the next
+    for (int i = 1; i <= song.TrackCount; ++i) {
+        TrackRec& track = song.Tracks(i);
+        track.createSlots(songLength);
+        if (!c.tagAt(chunk, "MTrk"))
+            return fault(texts::missingTrack(path, i, texts::kMidiKind));
+        const std::uint64_t events = chunk + 8;
+        c.limitTo(events + c.bigEndian32(chunk + 4),
+            "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
+        slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
+        NoteCollector notes(track, song.Division);
+        chunk = walk::walkTrack(c, events, status, notes).next;
+        c.limitToFile();
+    }
+
+    for (int t = song.TrackCount + 1; t <= kTrackBoxes; ++t)
+        song.TrackVisibility(t) = kTrackAbsent;
+    return true;
+}
+
+} // namespace tw

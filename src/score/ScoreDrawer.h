@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "model/Song.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
@@ -32,9 +33,11 @@ constexpr int kViewHeight = 4215;
 
 // Column position of slot s on the page that starts at f, in twips.
 std::int64_t SlotX(Slot s, Slot f);
-// Height in twips at which a note of pitch p is drawn with the given octave shift.
+// Height in twips at which a note of pitch p is drawn with the given octave shift; a
+// shift so large that the height leaves int is a run-time failure.
 int NoteHeight(int pitch, int octaveShift);
-// The glyph string of a note of `duration` ticks (" q", "#h." ...).
+// The glyph string of a note of `duration` ticks (" q", "#h." ...); division 0 is a
+// run-time failure.
 std::string NoteGlyph(int pitch, std::int64_t duration, int division);
 
 class ScoreDrawer {
@@ -45,14 +48,20 @@ public:
     void DrawStaff();
     void DrawNotes(Slot f);
     void DrawLyrics(Slot f);
+    // Draws nothing for a slot outside 0..SongLength.
     void DrawSlot(Slot s);
     void RedrawPage();
+    // None of these throws: what a failed load left unreadable is not drawn, and a note
+    // whose length cannot be measured (Division 0) ends the routine that draws it.
 
     Canvas& canvas() { return m_canvas; }
 
 private:
-    void drawNote(const NoteRec& note, std::int64_t x);
+    int drawableTracks() const;
+    // False when the note cannot be drawn and the routine must end.
+    bool drawNote(const NoteRec& note, std::int64_t x);
     void printLyric(std::int64_t x, const std::string& text);
+    void printAt(std::int64_t x, std::int64_t y, const std::string& text);
 
     const Song& m_song;
     Canvas& m_canvas;

@@ -1,0 +1,202 @@
+// The page drawing: staves and clefs, the notes of the shown tracks, the lyric line, and
+// single slots in the caller's colour.
+#include "ScoreDrawer.h"
+
+#include "model/Failure.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+constexpr int kStaffSegments = 16;
+constexpr int kSegmentOverlap = 50; // each staff segment starts this far before the previous one ends
+constexpr int kBassClefY = 2015;
+
+bool isSharp(int pitch)
+{
+    switch (pitch % 12) {
+    case 1: case 3: case 6: case 8: case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The height in 64 bits: with an absurd octave shift 12k no longer fits the drawing's ints.
+// The two exceptions (12k + 61 and 12k + 60) are deliberate: C#4 and C4 sit on the treble
+// staff's formula, everything else below them on the bass staff's.
+std::int64_t heightOf(int pitch, int octaveShift)
+{
+    const std::int64_t p = pitch;
+    const std::int64_t k12 = 12 * static_cast<std::int64_t>(octaveShift);
+    if (isSharp(pitch)) {
+        if (p == k12 + 61)
+            return 1100 - 50 * (p - (k12 + 65));
+        return 1810 - 50 * (p - (k12 + 49));
+    }
+    if (p == k12 + 60)
+        return 1100;
+    if (p == k12 + 48)
+        return 1810;
+    if (p > k12 + 60)
+        return 1100 - 50 * (p - (k12 + 64));
+    return 1810 - 50 * (p - (k12 + 48));
+}
+
+bool fitsInt(std::int64_t v)
+{
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+} // namespace
+
+std::int64_t SlotX(Slot s, Slot f)
+{
+    return (s - f) * score::kColumnWidth + score::kFirstColumnX;
+}
+
+int NoteHeight(int pitch, int octaveShift)
+{
+    const std::int64_t y = heightOf(pitch, octaveShift);
+    if (!fitsInt(y))
+        throw RuntimeFailure("octave shift " + std::to_string(octaveShift) + " puts the note out of reach");
+    return static_cast<int>(y);
+}
+
+std::string NoteGlyph(int pitch, std::int64_t duration, int division)
+{
+    if (division == 0)
+        throw RuntimeFailure("the song's division is 0");
+    // The first two bounds are a sixteenth and an eighth of what their rows suggest, so
+    // a song's eighths and sixteenths come out as quarter notes. That is how it has
+    // always looked.
+    const double r = static_cast<double>(duration) / division;
+    std::string glyph = isSharp(pitch) ? "#" : " ";
+    if (r <= 0.09375)
+        glyph += "x";
+    else if (r <= 0.1875)
+        glyph += "e";
+    else if (r <= 1.25)
+        glyph += "q";
+    else if (r <= 1.75)
+        glyph += "q.";
+    else if (r <= 2.5)
+        glyph += "h";
+    else if (r <= 3.5)
+        glyph += "h.";
+    else
+        glyph += "w";
+    return glyph;
+}
+
+void ScoreDrawer::DrawStaff()
+{
+    for (int y : {score::kTrebleY, score::kBassY}) {
+        // The first segment goes where a clear or the last print left x: at 0.
+        int x = 0;
+        for (int i = 1; i <= kStaffSegments; ++i) {
+            m_canvas.print(x, y, "=");
+            x = m_canvas.textWidth(std::string(static_cast<std::size_t>(i), '=')) - kSegmentOverlap * i;
+        }
+    }
+    m_canvas.print(0, score::kTrebleY, "&");
+    m_canvas.print(0, kBassClefY, "?");
+}
+
+void ScoreDrawer::DrawNotes(Slot f)
+{
+    const Slot songLength = m_page.SongLength();
+    for (int t = 1; t <= drawableTracks(); ++t) {
+        const TrackRec& track = m_song.Tracks(t);
+        for (Slot s = f; s <= f + (score::kPageSlots - 1); ++s) {
+            if (m_song.TrackVisibility(t) == kTrackHidden || s > songLength)
+                break;
+            if (!track.holdsSlot(s))
+                continue;
+            for (const NoteRec& note : track.Slots(s).Notes)
+                if (!drawNote(note, SlotX(s, f)))
+                    return;
+        }
+    }
+}
+
+void ScoreDrawer::DrawLyrics(Slot f)
+{
+    const Slot songLength = m_page.SongLength();
+    for (Slot s = f; s <= f + (score::kPageSlots - 1) && s <= songLength; ++s)
+        if (m_song.Lyrics().holds(s))
+            printLyric(SlotX(s, f), m_song.Lyrics()(s));
+}
+
+void ScoreDrawer::DrawSlot(Slot s)
+{
+    // Callers pass a slot of the song; anything else has nothing to draw.
+    if (s < 0 || s > m_page.SongLength())
+        return;
+    const std::int64_t x = SlotX(s, m_page.FirstVisibleSlot());
+    for (int t = 1; t <= drawableTracks(); ++t) {
+        const TrackRec& track = m_song.Tracks(t);
+        if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
+            continue;
+        for (const NoteRec& note : track.Slots(s).Notes)
+            if (!drawNote(note, x))
+                return;
+    }
+    if (m_song.Lyrics().holds(s))
+        printLyric(x, m_song.Lyrics()(s));
+}
+
+void ScoreDrawer::RedrawPage()
+{
+    const Slot f = m_page.FirstVisibleSlot();
+    m_canvas.clear();
+    DrawStaff();
+    if (!m_page.Playable())
+        return;
+    DrawNotes(f);
+    DrawLyrics(f);
+    const Slot current = m_song.Current();
+    if (f <= current && current <= f + score::kPageTurn) {
+        m_canvas.setForeColor(kLightRed);
+        DrawSlot(current);
+        m_canvas.setForeColor(kBlack);
+    }
+}
+
+int ScoreDrawer::drawableTracks() const
+{
+    // After a failed load TrackCount may name more tracks than the grid holds.
+    return std::min({m_song.TrackCount, static_cast<int>(m_song.TrackList.size()), kTrackBoxes});
+}
+
+bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x)
+{
+    // A note's length is measured in quarter notes; with Division 0 (a header that passed
+    // the format check, then a failed load left the old grid) it cannot be, and the
+    // drawing routine ends here as at any run-time failure.
+    if (m_song.Division == 0)
+        return false;
+    const std::int64_t y = heightOf(note.Pitch, m_song.OctaveShift);
+    printAt(x, y, NoteGlyph(note.Pitch, note.Time, m_song.Division));
+    return true;
+}
+
+void ScoreDrawer::printLyric(std::int64_t x, const std::string& text)
+{
+    m_canvas.setFont(CanvasFont::Lyric);
+    printAt(x, score::kLyricY, text);
+    m_canvas.setFont(CanvasFont::Music);
+}
+
+void ScoreDrawer::printAt(std::int64_t x, std::int64_t y, const std::string& text)
+{
+    // A position beyond the canvas's ints lies millions of twips off the view: nothing of
+    // it could show.
+    if (fitsInt(x) && fitsInt(y))
+        m_canvas.print(static_cast<int>(x), static_cast<int>(y), text);
+}
+
+} // namespace tw

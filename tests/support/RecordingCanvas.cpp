@@ -1,0 +1,56 @@
+// The recording canvas: one line per drawing call.
+#include "RecordingCanvas.h"
+
+namespace tw::test {
+
+namespace {
+const char* fontName(CanvasFont font)
+{
+    return font == CanvasFont::Music ? "music" : "lyric";
+}
+} // namespace
+
+void RecordingCanvas::clear()
+{
+    m_lines.push_back("clear");
+}
+
+void RecordingCanvas::setForeColor(int colour)
+{
+    m_colour = colour;
+    m_lines.push_back("color " + std::to_string(colour));
+}
+
+void RecordingCanvas::setFont(CanvasFont font)
+{
+    m_font = font;
+    m_lines.push_back(std::string("font ") + fontName(font));
+}
+
+void RecordingCanvas::print(int x, int y, const std::string& text)
+{
+    m_lines.push_back("print " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\" c" +
+        std::to_string(m_colour) + " " + fontName(m_font));
+}
+
+int RecordingCanvas::textWidth(const std::string& text) const
+{
+    const int perChar = m_font == CanvasFont::Music ? m_musicCharWidth : m_lyricCharWidth;
+    return static_cast<int>(text.size()) * perChar;
+}
+
+std::vector<std::string> RecordingCanvas::prints() const
+{
+    return printsWith("");
+}
+
+std::vector<std::string> RecordingCanvas::printsWith(const std::string& part) const
+{
+    std::vector<std::string> found;
+    for (const std::string& line : m_lines)
+        if (line.rfind("print ", 0) == 0 && line.find(part) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+} // namespace tw::test

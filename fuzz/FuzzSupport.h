@@ -1,0 +1,181 @@
+// What the fuzz programs share: a byte source that hands out no more than it promises, a
+// message sink that keeps what it was shown, the load steps of the two load commands, and
+// the checks a loaded song must pass whatever the input was.
+#pragma once
+
+#include "midifile/ByteSource.h"
+#include "midifile/KarTextReader.h"
+#include "midifile/MidiNoteReader.h"
+#include "midifile/SongLength.h"
+#include "model/Failure.h"
+#include "model/Song.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tw::fuzz {
+
+// A violated expectation is a crash, so that libFuzzer keeps the input.
+[[noreturn]] inline void fail(const char* what, const std::string& detail = {})
+{
+    std::fprintf(stderr, "fuzz check failed: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+#define TW_FUZZ_CHECK(cond, ...)                                                                                       \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::tw::fuzz::fail(#cond __VA_OPT__(, ) __VA_ARGS__);                                                        \
+    } while (0)
+
+// Gives exactly min(minBytes, size - pos) bytes in a block of their own, freed at the next
+// call: a reader that reads past what it asked for, or keeps a window after asking for the
+// next, touches freed or unowned memory and AddressSanitizer stops it.
+class StingySource final : public ByteSource {
+public:
+    explicit StingySource(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::uint64_t size() const override { return m_bytes.size(); }
+    std::span<const std::uint8_t> window(std::uint64_t pos, std::size_t minBytes) override
+    {
+        TW_FUZZ_CHECK(pos < m_bytes.size(), "window asked at " + std::to_string(pos));
+        std::size_t n = std::min<std::uint64_t>(minBytes, m_bytes.size() - pos);
+        if (n == 0)
+            n = 1; // the contract promises at least one byte when pos < size
+        m_block = std::make_unique<std::uint8_t[]>(n);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(pos), n, m_block.get());
+        return {m_block.get(), n};
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::unique_ptr<std::uint8_t[]> m_block;
+};
+
+class RecordingSink final : public MessageSink {
+public:
+    void show(const std::string& title, const std::string& text, MessageIcon) override
+    {
+        TW_FUZZ_CHECK(!title.empty() && !text.empty(), "a message without title or text");
+        messages.push_back(title + ": " + text);
+    }
+    std::vector<std::string> messages;
+};
+
+// What a load ended with, to compare two runs of the same input.
+struct LoadOutcome {
+    bool threw = false;     // a run-time failure
+    bool notesRead = false; // ReadMidiNotes returned true
+    bool textRead = false;  // ReadKarText returned true (karaoke loads only)
+    Slot songLength = -1;
+    std::size_t messageCount = 0;
+
+    bool loaded(bool kar) const { return !threw && notesRead && (!kar || textRead); }
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+// The load commands' steps: reset the song, size the lyric array to the song's length, read
+// the notes and, for a karaoke load whose notes were read, the text. A file whose length
+// cannot be found fails there; with lengthIfUnknown the readers still run on it with that
+// length, so that their own fault handling is reached too.
+inline LoadOutcome loadSong(Song& song, const std::string& path, ByteSource& file, bool kar, RecordingSink& sink,
+    std::optional<Slot> lengthIfUnknown = std::nullopt)
+{
+    LoadOutcome out;
+    song.FileInfo1.clear();
+    song.FileInfo2.clear();
+    song.SongInfo1.clear();
+    song.SongInfo2.clear();
+    song.SongInfo3.clear();
+    song.TargetPath.clear();
+    song.SourceIsKar = kar;
+    song.TrackVisibilityArray.fill(kTrackShown);
+    try {
+        try {
+            out.songLength = ComputeSongLength(file);
+            TW_FUZZ_CHECK(out.songLength >= 0, std::to_string(out.songLength));
+        } catch (const RuntimeFailure&) {
+            if (!lengthIfUnknown)
+                throw;
+            out.songLength = *lengthIfUnknown;
+        }
+        song.Lyrics().recreate(out.songLength);
+        song.Current() = 0;
+        out.notesRead = ReadMidiNotes(song, path, file, out.songLength, sink);
+        TW_FUZZ_CHECK(out.notesRead == sink.messages.empty(), "a note read's result disagrees with its messages");
+        if (kar && out.notesRead) {
+            out.textRead = ReadKarText(song, path, file, sink);
+            TW_FUZZ_CHECK(out.textRead == sink.messages.empty(), "a text read's result disagrees with its messages");
+        }
+    } catch (const RuntimeFailure&) {
+        out.threw = true;
+    }
+    out.messageCount = sink.messages.size();
+    return out;
+}
+
+// What holds after any load, whole or not: nothing outside the bounds the arrays were made with.
+inline void checkSong(const Song& song, const LoadOutcome& outcome, bool kar)
+{
+    Slot songLength = outcome.songLength;
+    if (songLength < 0)
+        return; // the length could not be found, so nothing was read
+    TW_FUZZ_CHECK(song.Lyrics().size() == songLength + 1);
+    for (const auto& [slot, text] : song.Lyrics().nonEmpty()) {
+        TW_FUZZ_CHECK(slot >= 0 && slot <= songLength, std::to_string(slot));
+        TW_FUZZ_CHECK(!text.empty());
+    }
+    for (const TrackRec& track : song.TrackList) {
+        if (!track.hasSlots())
+            continue;
+        TW_FUZZ_CHECK(track.slotCount() == songLength + 1);
+        std::size_t notes = 0;
+        Slot previous = -1;
+        track.forEachSlot([&](Slot s, std::span<const NoteRec> group) {
+            TW_FUZZ_CHECK(s > previous && s <= songLength, std::to_string(s));
+            TW_FUZZ_CHECK(!group.empty());
+            for (const NoteRec& note : group)
+                TW_FUZZ_CHECK(note.Status >= 0x90 && note.Status <= 0x9F); // any pitch byte: the reader takes it as found
+            previous = s;
+            notes += group.size();
+        });
+        TW_FUZZ_CHECK(notes == track.noteCount());
+    }
+    if (outcome.notesRead && !outcome.threw) {
+        TW_FUZZ_CHECK(song.TrackCount >= 1 && song.TrackCount <= (kar ? 13 : 15), std::to_string(song.TrackCount));
+        TW_FUZZ_CHECK(song.TrackList.size() == static_cast<std::size_t>(song.TrackCount));
+        TW_FUZZ_CHECK(song.Division > 0, std::to_string(song.Division));
+        for (int i = 1; i <= kTrackBoxes; ++i)
+            TW_FUZZ_CHECK(song.TrackVisibility(i) == (i <= song.TrackCount ? kTrackShown : kTrackAbsent));
+        for (const TrackRec& track : song.TrackList)
+            TW_FUZZ_CHECK(track.hasSlots());
+    }
+}
+
+// A compact picture of the grid and texts, to compare the same load through two sources.
+inline std::string songDigest(const Song& song)
+{
+    std::string out = std::to_string(song.TrackCount) + "/" + std::to_string(song.Division) + "|";
+    for (const TrackRec& track : song.TrackList) {
+        out += "T" + std::to_string(track.slotCount()) + ":";
+        track.forEachSlot([&](Slot s, std::span<const NoteRec> group) {
+            out += std::to_string(s) + "(";
+            for (const NoteRec& note : group)
+                out += std::to_string(note.Status) + "," + std::to_string(note.Pitch) + "," +
+                    std::to_string(static_cast<std::int64_t>(note.Time)) + ";";
+            out += ")";
+        });
+    }
+    for (const auto& [slot, text] : song.Lyrics().nonEmpty())
+        out += "L" + std::to_string(slot) + "=" + text + "|";
+    out += song.FileInfo1 + "|" + song.FileInfo2 + "|" + song.SongInfo1 + "|" + song.SongInfo2 + "|" + song.SongInfo3;
+    out += "|" + song.TargetPath + "|" + song.SourcePath;
+    return out;
+}
+
+} // namespace tw::fuzz

@@ -1,0 +1,125 @@
+// Fuzzes load-then-save in memory: the input loads as a MIDI or karaoke file, gets a few
+// lyrics and information lines, and BuildKar makes the karaoke file from it. When that file
+// loads again as karaoke its texts and lyrics must come back, and saving it once more must
+// give the same bytes. Nothing touches the disk.
+//
+// Input: one control byte, four bytes that place a lyric, then the file.
+//   control bit 0: load as karaoke; bit 1: add a 256-byte lyric, which must be refused;
+//   bit 2: information and title lines of the longest allowed length (253).
+#include "FuzzSupport.h"
+
+#include "midifile/KarWriter.h"
+#include "model/SlotMath.h"
+
+#include <map>
+
+using namespace tw;
+using namespace tw::fuzz;
+
+namespace {
+
+constexpr std::size_t kControlBytes = 5;
+
+struct Texts {
+    std::string fileInfo1, fileInfo2, songInfo1, songInfo2, songInfo3;
+    bool operator==(const Texts&) const = default;
+};
+
+Texts textsOf(const Song& song)
+{
+    return {song.FileInfo1, song.FileInfo2, song.SongInfo1, song.SongInfo2, song.SongInfo3};
+}
+
+void setTexts(Song& song, bool longest)
+{
+    auto line = [&](char c, const char* shortText) { return longest ? std::string(kInfoMaxChars, c) : std::string(shortText); };
+    song.FileInfo1 = line('i', "Made by the fuzzer");
+    song.FileInfo2 = line('j', "Second line");
+    song.SongInfo1 = line('t', "A Song");
+    song.SongInfo2 = line('u', "Its composer");
+    song.SongInfo3 = line('v', "Its year");
+}
+
+// The lyrics the karaoke reader finds after the writer has placed each at tick
+// (Division * s) \ 4: the slot of that tick, a later lyric replacing an earlier one.
+std::map<Slot, std::string> lyricsAfterRoundTrip(const Song& song)
+{
+    std::map<Slot, std::string> out;
+    for (const auto& [slot, text] : song.Lyrics().nonEmpty())
+        out[slotOfTick(tickOfSlot(slot, song.Division), song.Division)] = text;
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < kControlBytes)
+        return 0;
+    const bool kar = data[0] & 1;
+    const bool oversizeLyric = data[0] & 2;
+    const bool longestTexts = data[0] & 4;
+    const std::uint32_t placement = std::uint32_t{data[1]} << 24 | std::uint32_t{data[2]} << 16 |
+        std::uint32_t{data[3]} << 8 | data[4];
+    std::span<const std::uint8_t> input(data + kControlBytes, size - kControlBytes);
+
+    Song song;
+    RecordingSink loadSink;
+    MemorySource source(input);
+    LoadOutcome loaded = loadSong(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, loadSink);
+    checkSong(song, loaded, kar);
+    if (!loaded.loaded(kar))
+        return 0;
+
+    const Slot songLength = loaded.songLength;
+    setTexts(song, longestTexts);
+    song.Lyrics().set(0, "Green");
+    song.Lyrics().set(songLength, "/end");
+    song.Lyrics().set(static_cast<Slot>(placement % static_cast<std::uint64_t>(songLength + 1)),
+        std::string(200, 'x')); // a length that takes two bytes as a variable-length quantity
+    if (oversizeLyric) {
+        song.Lyrics().set(songLength / 2, std::string(kLyricMaxBytes + 1, 'y'));
+        RecordingSink sink;
+        bool refused = false;
+        try {
+            BuildKar(song, input, songLength, sink);
+        } catch (const RuntimeFailure&) {
+            refused = true;
+        }
+        TW_FUZZ_CHECK(refused, "a lyric of 256 bytes was written");
+        return 0;
+    }
+
+    std::vector<std::uint8_t> saved;
+    try {
+        RecordingSink sink;
+        saved = BuildKar(song, input, songLength, sink);
+    } catch (const RuntimeFailure&) {
+        return 0; // the loaded file's chunks do not copy; the writer has said so
+    }
+
+    Song again;
+    RecordingSink againSink;
+    MemorySource savedSource(saved);
+    LoadOutcome reloaded = loadSong(again, "fuzz.kar", savedSource, true, againSink);
+    checkSong(again, reloaded, true);
+    if (!reloaded.loaded(true))
+        return 0;
+    TW_FUZZ_CHECK(again.Division == song.Division);
+    TW_FUZZ_CHECK(textsOf(again) == textsOf(song), "the information and title lines did not come back");
+    TW_FUZZ_CHECK(again.Lyrics().nonEmpty() == lyricsAfterRoundTrip(song), "the lyrics did not come back");
+
+    // Where every slot is a whole number of ticks the lyrics come back in their own slots,
+    // so the karaoke file saved again is the same file.
+    if (song.Division % 4 == 0) {
+        std::vector<std::uint8_t> savedAgain;
+        try {
+            RecordingSink sink;
+            savedAgain = BuildKar(again, saved, reloaded.songLength, sink);
+        } catch (const RuntimeFailure& failure) {
+            fail("the saved karaoke file does not save again:", failure.what());
+        }
+        TW_FUZZ_CHECK(savedAgain == saved, "saving the saved karaoke file changed it");
+    }
+    return 0;
+}

@@ -1,0 +1,256 @@
+// The karaoke writer: header, the loaded file's first track, a new information track, a
+// new "Words" track, then the loaded file's remaining tracks, all copied byte for byte.
+#include "KarWriter.h"
+
+#include "AtomicFile.h"
+#include "Vlq.h"
+#include "model/SlotMath.h"
+#include "model/Texts.h"
+
+#include <limits>
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+// The file's fixed lines, which karaoke players look for.
+constexpr std::string_view kKaraokeTrackName = "Soft Karaoke";
+constexpr std::string_view kFileKindLine = "@KMIDI KARAOKE FILE";
+constexpr std::string_view kVersionLine = "@V0100";
+constexpr std::string_view kWordsTrackName = "Words";
+constexpr std::string_view kLanguageLine = "@LENGL";
+
+constexpr std::uint8_t kMetaTrackName = 0x03;
+constexpr std::uint8_t kMetaText = 0x01;
+// A delta time is at most four bytes of seven bits.
+constexpr Tick kMaxDelta = 0x0FFFFFFF;
+constexpr std::uint64_t kMaxChunkLength = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxTrackCount = std::numeric_limits<std::uint16_t>::max();
+
+using Bytes = std::vector<std::uint8_t>;
+
+void appendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+// delta, FF type, the length as a variable-length quantity, the text. Up to 127 bytes the
+// length is one byte; longer texts take two, as every MIDI reader expects.
+void appendMetaText(Bytes& out, std::uint64_t delta, std::uint8_t type, std::string_view text)
+{
+    appendVlq(out, delta);
+    out.push_back(0xFF);
+    out.push_back(type);
+    appendVlq(out, text.size());
+    appendText(out, text);
+}
+
+void appendEndOfTrack(Bytes& out)
+{
+    static constexpr std::uint8_t kEnd[] = {0x00, 0xFF, 0x2F, 0x00};
+    out.insert(out.end(), std::begin(kEnd), std::end(kEnd));
+}
+
+// "MTrk", then the events that `writeEvents` appends, with the length filled in after.
+template <typename WriteEvents> void appendNewTrack(Bytes& out, std::string_view what, WriteEvents writeEvents)
+{
+    appendText(out, "MTrk");
+    std::size_t lengthAt = out.size();
+    appendBigEndian(out, 0, 4);
+    std::size_t start = out.size();
+    writeEvents();
+    std::uint64_t length = out.size() - start;
+    if (length > kMaxChunkLength)
+        throw RuntimeFailure("the " + std::string(what) + " would be longer than a track chunk can be");
+    for (int i = 0; i < 4; ++i)
+        out[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+}
+
+// A tagged information or title line: tag then text, at most 253 characters of text.
+void appendTaggedLine(Bytes& out, std::string_view tag, const std::string& text, std::string_view what)
+{
+    if (text.empty())
+        return;
+    if (text.size() > kInfoMaxChars)
+        throw RuntimeFailure("The " + std::string(what) + " \"" + text + "\" is " + std::to_string(text.size()) +
+            " characters long; a karaoke file holds at most " + std::to_string(kInfoMaxChars) + ".");
+    appendMetaText(out, 0, kMetaText, std::string(tag) + text);
+}
+
+// Bounded reads over the loaded file's bytes; running past the end is a run-time failure
+// naming the file.
+class InputCursor {
+public:
+    InputCursor(std::span<const std::uint8_t> bytes, const std::string& path) : m_bytes(bytes), m_path(path) {}
+
+    std::uint64_t position() const { return m_pos; }
+    void seek(std::uint64_t pos, std::string_view what)
+    {
+        require(pos, 0, what);
+        m_pos = pos;
+    }
+
+    std::uint32_t bigEndian(int width, std::string_view what)
+    {
+        require(m_pos, static_cast<std::uint64_t>(width), what);
+        std::uint32_t value = 0;
+        for (int i = 0; i < width; ++i)
+            value = (value << 8) | m_bytes[static_cast<std::size_t>(m_pos++)];
+        return value;
+    }
+
+    std::span<const std::uint8_t> take(std::uint64_t count, std::string_view what)
+    {
+        require(m_pos, count, what);
+        auto part = m_bytes.subspan(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(count));
+        m_pos += count;
+        return part;
+    }
+
+private:
+    void require(std::uint64_t pos, std::uint64_t count, std::string_view what) const
+    {
+        if (pos > m_bytes.size() || count > m_bytes.size() - pos)
+            throw RuntimeFailure(m_path + " ends inside " + std::string(what) + ".");
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::uint64_t m_pos = 0;
+    const std::string& m_path;
+};
+
+bool isTrackTag(std::span<const std::uint8_t> tag)
+{
+    return tag.size() == 4 && tag[0] == 'M' && tag[1] == 'T' && tag[2] == 'r' && tag[3] == 'k';
+}
+
+// Reads chunk `number`'s tag; one that is not "MTrk" shows the program's message and ends
+// the save, so nothing is written from a file whose chunks are not where the copy expects.
+void expectTrackTag(InputCursor& input, int number, std::string_view message, const std::string& path,
+    MessageSink& messages)
+{
+    std::string what = "its track chunk " + std::to_string(number);
+    if (!isTrackTag(input.take(4, what))) {
+        messages.show(std::string(texts::kProgramTitle), std::string(message), MessageIcon::None);
+        throw RuntimeFailure("Track chunk " + std::to_string(number) + " of " + path +
+            " does not begin with \"MTrk\"; nothing was saved.");
+    }
+}
+
+void copyTrackChunk(Bytes& out, InputCursor& input, int number, const std::string& path, MessageSink& messages)
+{
+    expectTrackTag(input, number, texts::kCopyProblem, path, messages);
+    std::string what = "its track chunk " + std::to_string(number);
+    std::uint32_t length = input.bigEndian(4, what);
+    std::span<const std::uint8_t> data = input.take(length, what);
+    appendText(out, "MTrk");
+    appendBigEndian(out, length, 4);
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
+{
+    appendMetaText(out, 0, kMetaTrackName, kWordsTrackName);
+    appendMetaText(out, 0, kMetaText, kLanguageLine);
+    appendTaggedLine(out, "@T", song.SongInfo1, "title line");
+    appendTaggedLine(out, "@T", song.SongInfo2, "title line");
+    appendTaggedLine(out, "@T", song.SongInfo3, "title line");
+
+    Tick previous = 0;
+    for (const auto& [slot, lyric] : song.Lyrics().nonEmpty()) {
+        if (slot > songLength)
+            break;
+        if (lyric.size() > kLyricMaxBytes)
+            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
+                " characters long; a karaoke file holds at most " + std::to_string(kLyricMaxBytes) + ".");
+        if (slot > std::numeric_limits<Tick>::max() / song.Division)
+            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved.");
+        Tick tick = tickOfSlot(slot, song.Division);
+        Tick delta = tick - previous;
+        if (delta > kMaxDelta)
+            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " comes " + std::to_string(delta) +
+                " ticks after the one before it; a karaoke file can hold at most " + std::to_string(kMaxDelta) +
+                " ticks between two lyrics.");
+        appendVlq(out, static_cast<std::uint64_t>(delta));
+        out.push_back(0xFF);
+        out.push_back(kMetaText);
+        appendVlq(out, lyric.size());
+        appendText(out, lyric);
+        previous = tick;
+    }
+    appendEndOfTrack(out);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,
+    MessageSink& messages)
+{
+    const std::string& path = song.SourcePath;
+    if (song.Division < 1 || song.Division > 0x7FFF)
+        throw RuntimeFailure("The song's division is " + std::to_string(song.Division) + "; it cannot be saved.");
+
+    InputCursor in(input, path);
+    in.seek(4, "its header");
+    std::uint64_t headerLength = in.bigEndian(4, "its header");
+    in.seek(10, "its header");
+    std::uint64_t inputTracks = in.bigEndian(2, "its header");
+
+    // The file keeps its first track; a karaoke file also has its information and words
+    // tracks, which are replaced.
+    std::uint64_t leading = song.SourceIsKar ? 3 : 1;
+    if (inputTracks < leading)
+        throw RuntimeFailure(path + " has " + std::to_string(inputTracks) + " track chunks; a " +
+            (song.SourceIsKar ? "karaoke file needs at least 3." : "MIDI file needs at least 1."));
+    std::uint64_t outputTracks = song.SourceIsKar ? inputTracks : inputTracks + 2;
+    if (outputTracks > kMaxTrackCount)
+        throw RuntimeFailure(path + " has " + std::to_string(inputTracks) +
+            " track chunks; with the two karaoke tracks that is more than a MIDI file can count.");
+
+    Bytes out;
+    out.reserve(input.size() + 4096 + song.Lyrics().nonEmpty().size() * 16);
+    appendText(out, "MThd");
+    appendBigEndian(out, 6, 4);
+    appendBigEndian(out, 1, 2);
+    appendBigEndian(out, outputTracks, 2);
+    appendBigEndian(out, static_cast<std::uint64_t>(song.Division), 2);
+
+    in.seek(8 + headerLength, "its header");
+    int chunk = 1;
+    copyTrackChunk(out, in, chunk++, path, messages);
+
+    appendNewTrack(out, "information track", [&] {
+        appendMetaText(out, 0, kMetaTrackName, kKaraokeTrackName);
+        appendMetaText(out, 0, kMetaText, kFileKindLine);
+        appendMetaText(out, 0, kMetaText, kVersionLine);
+        appendMetaText(out, 0, kMetaText, texts::kSignatureLine);
+        appendTaggedLine(out, "@I", song.FileInfo1, "information line");
+        appendTaggedLine(out, "@I", song.FileInfo2, "information line");
+        appendEndOfTrack(out);
+    });
+    appendNewTrack(out, "words track", [&] { appendWordsEvents(out, song, songLength); });
+
+    if (song.SourceIsKar) {
+        for (int i = 0; i < 2; ++i, ++chunk) {
+            expectTrackTag(in, chunk, texts::kSkipProblem, path, messages);
+            std::string what = "its track chunk " + std::to_string(chunk);
+            std::uint32_t length = in.bigEndian(4, what);
+            in.take(length, what);
+        }
+    }
+    for (std::uint64_t i = leading; i < inputTracks; ++i)
+        copyTrackChunk(out, in, chunk++, path, messages);
+    return out;
+}
+
+void WriteKar(const Song& song, const std::string& target, Slot songLength, MessageSink& messages)
+{
+    if (song.SourcePath.empty())
+        throw RuntimeFailure("No song has been loaded, so there is nothing to save to " + target + ".");
+    // The whole input is read before anything is written, so saving over the loaded file
+    // works by whatever name it is reached.
+    std::vector<std::uint8_t> input = readWholeFile(song.SourcePath);
+    std::vector<std::uint8_t> output = BuildKar(song, input, songLength, messages);
+    input = {};
+    replaceFileAtomically(target, output);
+}
+
+} // namespace tw

@@ -1,0 +1,95 @@
+// The load commands' steps.
+#include "SongLoader.h"
+
+#include "KarTextReader.h"
+#include "MidiNoteReader.h"
+#include "SongLength.h"
+#include "model/Texts.h"
+
+#include <optional>
+
+namespace tw {
+
+namespace {
+
+void resetForLoad(Song& song, bool asKar)
+{
+    song.FileInfo1.clear();
+    song.FileInfo2.clear();
+    song.SongInfo1.clear();
+    song.SongInfo2.clear();
+    song.SongInfo3.clear();
+    song.TargetPath.clear();
+    song.SourceIsKar = asKar;
+    for (int i = 1; i <= kTrackBoxes; ++i)
+        song.TrackVisibility(i) = kTrackShown;
+}
+
+LoadResult failed(LoadResult result, const std::string& path, MessageSink& messages)
+{
+    result.ok = false;
+    messages.show(std::string(texts::kProgramTitle), texts::loadFailed(path), MessageIcon::Exclamation);
+    return result;
+}
+
+} // namespace
+
+LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages)
+{
+    LoadResult result;
+    resetForLoad(song, asKar);
+    try {
+        result.songLength = ComputeSongLength(file);
+        result.playerOpened = true;
+    } catch (const RuntimeFailure& failure) {
+        result.failure = failure.what();
+    }
+    song.Lyrics().recreate(result.songLength);
+    song.Current() = 0;
+
+    try {
+        result.notesRead = ReadMidiNotes(song, path, file, result.songLength, messages);
+        if (!result.notesRead || !result.playerOpened)
+            return failed(result, path, messages);
+        if (asKar) {
+            result.textRead = ReadKarText(song, path, file, messages);
+            if (!result.textRead)
+                return failed(result, path, messages);
+        }
+    } catch (const RuntimeFailure& failure) {
+        if (result.failure.empty())
+            result.failure = failure.what();
+        return failed(result, path, messages);
+    }
+    result.ok = true;
+    return result;
+}
+
+LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink& messages)
+{
+    std::optional<FileSource> file;
+    try {
+        file.emplace(path);
+    } catch (const RuntimeFailure& failure) {
+        // The player cannot open it and neither can the note reader, which still names it
+        // as the file it started to read.
+        resetForLoad(song, asKar);
+        song.Lyrics().recreate(0);
+        song.Current() = 0;
+        song.SourcePath = path;
+        LoadResult result;
+        result.failure = failure.what();
+        return failed(result, path, messages);
+    }
+    return loadSong(song, path, *file, asKar, messages);
+}
+
+bool hasKaraokeExtension(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = texts::upperPath(std::string_view(path).substr(path.size() - 4));
+    return tail == ".KAR";
+}
+
+} // namespace tw

@@ -24,6 +24,13 @@ inline Tick tickOfSlot(Slot slot, int division)
     return (static_cast<Tick>(division) * slot) / 4;
 }
 
+// The first tick whose slot is `slot`: ceil(division * slot / 4). A player that plays
+// slots From..To starts here and stops at firstTickOfSlot(To).
+inline Tick firstTickOfSlot(Slot slot, int division)
+{
+    return (static_cast<Tick>(division) * slot + 3) / 4;
+}
+
 // Absolute ticks are held in 48 bits (see NoteRec); a song reaching further is refused.
 constexpr Tick kMaxTick = (Tick{1} << 47) - 1;
 

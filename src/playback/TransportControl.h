@@ -1,0 +1,31 @@
+// The transport the main window shows as MMControl1: Rewind, Play and Stop buttons that
+// drive a player and follow its DeviceMode.
+#pragma once
+
+#include "playback/SequencerPlayer.h"
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace tw {
+
+class TransportControl final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransportControl(SequencerPlayer& player, QWidget* parent = nullptr);
+
+    QToolButton* rewindButton() const { return m_rewind; }
+    QToolButton* playButton() const { return m_play; }
+    QToolButton* stopButton() const { return m_stop; }
+
+private:
+    void showMode(int mode);
+
+    SequencerPlayer& m_player;
+    QToolButton* m_rewind;
+    QToolButton* m_play;
+    QToolButton* m_stop;
+};
+
+} // namespace tw

@@ -1,0 +1,286 @@
+// The window's FluidSynth player, offline: commands, readings and notifications as the
+// rendered audio advances its clock.
+#include "NotificationLog.h"
+#include "PlaybackFixture.h"
+
+#include "playback/FluidSynthPlayer.h"
+#include "support/TestPaths.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace tw::test {
+namespace {
+
+class OfflinePlayer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_soundFont = smallSoundFont();
+        if (m_soundFont.empty())
+            GTEST_SKIP() << "no General MIDI SoundFont installed";
+        m_player = std::make_unique<FluidSynthPlayer>(EngineSetup{AudioOutput::Offline, m_soundFont, kRate});
+        m_log = std::make_unique<NotificationLog>(*m_player);
+    }
+
+    // Opens the file as the loads do: file name and device type, "Open", time format.
+    void open(const std::filesystem::path& path)
+    {
+        m_player->setFileName(QString::fromStdString(path.string()));
+        m_player->setDeviceType("Sequencer");
+        m_player->Open();
+        m_player->setTimeFormat(kTimeFormatSlots);
+        m_player->setStatusInterval(0);
+    }
+
+    void openSong(const MidiBuilder& song) { open(song.writeTo(m_dir / "song.mid")); }
+
+    // Renders until the play ends, 1 ms at a time; false if it never does.
+    bool playToTheEnd(int maxMs = 60'000)
+    {
+        for (int ms = 0; ms < maxMs; ++ms) {
+            if (m_player->DeviceMode() != kModePlaying) {
+                m_player->advance(20 * kMsFrames); // let the clock notice
+                return true;
+            }
+            m_player->advance(kMsFrames);
+        }
+        return false;
+    }
+
+    TempDir m_dir;
+    std::string m_soundFont;
+    std::unique_ptr<FluidSynthPlayer> m_player;
+    std::unique_ptr<NotificationLog> m_log;
+};
+
+TEST_F(OfflinePlayer, OpenRefusesWhatItCannotPlay)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases{
+        {"a text file", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"an empty file", Bytes{}},
+        {"a header cut short", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}},
+        {"division 0", MidiBuilder(1, 0).addTrack(busySong(4).track(1)).bytes()},
+        {"SMPTE division", MidiBuilder(1, 0xE728).addTrack(busySong(4).track(1)).bytes()},
+        {"a track without its end", [] {
+             MidiBuilder song(1, kDivision);
+             song.addTrack().noteOn(0, 0, 60).noteOff(24, 0, 60);
+             return song.bytes();
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = m_dir / "bad.mid";
+        writeFile(path, c.bytes);
+        open(path);
+        EXPECT_FALSE(m_player->Playable());
+        EXPECT_EQ(m_player->DeviceMode(), kModeNotOpen);
+        EXPECT_EQ(m_player->SongLength(), 0);
+    }
+    SCOPED_TRACE("a missing file and a folder");
+    open(m_dir / "missing.mid");
+    EXPECT_FALSE(m_player->Playable());
+    EXPECT_EQ(m_player->DeviceMode(), kModeNotOpen);
+    open(m_dir.path());
+    EXPECT_FALSE(m_player->Playable());
+    EXPECT_EQ(m_player->DeviceMode(), kModeNotOpen);
+}
+
+TEST_F(OfflinePlayer, NothingIsRaisedWhileNothingIsOpen)
+{
+    open(m_dir / "missing.mid");
+    m_player->setStatusInterval(1);
+    m_player->pressPlay();
+    m_player->pressStop();
+    m_player->pressRewind();
+    m_player->Play();
+    m_player->advance(100 * kMsFrames);
+    m_player->Close();
+    m_player->Close(); // harmless twice
+    EXPECT_TRUE(m_log->lines.isEmpty()) << m_log->lines.join(", ").toStdString();
+    EXPECT_EQ(m_player->DeviceMode(), kModeNotOpen);
+}
+
+TEST_F(OfflinePlayer, OpenReadsTheSongLengthAndCloseThenOpenReopensTheSameSong)
+{
+    QSignalSpy modes(m_player.get(), &SequencerPlayer::deviceModeChanged);
+    openSong(busySong(16));
+    EXPECT_TRUE(m_player->Playable());
+    EXPECT_EQ(m_player->DeviceMode(), kModeStopped);
+    EXPECT_EQ(m_player->SongLength(), 16);
+    EXPECT_EQ(m_player->PlayPosition(), 0);
+
+    m_player->setFrom(3);
+    m_player->setTo(9);
+    m_player->Close();
+    EXPECT_FALSE(m_player->Playable());
+    EXPECT_EQ(m_player->DeviceMode(), kModeNotOpen);
+    EXPECT_EQ(m_player->SongLength(), 0);
+
+    m_player->Open();
+    EXPECT_TRUE(m_player->Playable());
+    EXPECT_EQ(m_player->SongLength(), 16);
+    EXPECT_EQ(m_player->TimeFormat(), kTimeFormatSlots);
+    EXPECT_EQ(m_player->From(), 3);
+    EXPECT_EQ(m_player->To(), 9);
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_EQ(modes[0][0].toInt(), kModeStopped);
+    EXPECT_EQ(modes[1][0].toInt(), kModeNotOpen);
+    EXPECT_EQ(modes[2][0].toInt(), kModeStopped);
+}
+
+TEST_F(OfflinePlayer, PlayWithWaitReturnsWhenTheStretchHasBeenPlayed)
+{
+    openSong(busySong(16));
+    m_player->setFrom(4);
+    m_player->setTo(6);
+    m_player->setWait(true);
+    m_player->Play();
+    EXPECT_EQ(m_player->DeviceMode(), kModeStopped);
+    EXPECT_EQ(m_player->PlayPosition(), 6);
+    // Two slots of audio, and no more than a clock step beyond them.
+    EXPECT_GE(m_player->framesRendered(), 2 * kSlotFrames);
+    EXPECT_LE(m_player->framesRendered(), 2 * kSlotFrames + 12 * kMsFrames);
+
+    m_player->setFrom(0);
+    m_player->setTo(1);
+    m_player->Play();
+    EXPECT_EQ(m_player->PlayPosition(), 1);
+    EXPECT_LE(m_player->framesRendered(), 3 * kSlotFrames + 24 * kMsFrames);
+}
+
+TEST_F(OfflinePlayer, StatusTicksSeeEverySlotAt300BeatsPerMinute)
+{
+    openSong(busySong(48));
+    m_player->setFrom(0);
+    m_player->setTo(48);
+    m_player->setStatusInterval(1);
+    m_player->Play();
+    ASSERT_TRUE(playToTheEnd());
+    const std::vector<Slot> seen = m_log->tickPositions();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    for (Slot s = 0; s <= 48; ++s)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), s), seen.end()) << "no StatusTick at slot " << s;
+    EXPECT_TRUE(m_log->lines.contains("StatusTick 48 525")) << "no tick saw the end";
+    EXPECT_EQ(m_log->count("PlayerResync"), 0) << "the program's own play ended, not the transport's";
+
+    m_log->lines.clear();
+    m_player->setStatusInterval(0);
+    m_player->advance(50 * kMsFrames);
+    EXPECT_TRUE(m_log->lines.isEmpty());
+}
+
+TEST_F(OfflinePlayer, ATransportPlayEndsWithPlayerResyncAfterItsLastTick)
+{
+    openSong(busySong(40));
+    // The window's handlers: PlayPressed starts the ticks, a stopped tick ends them.
+    QObject::connect(m_player.get(), &SequencerPlayer::PlayPressed, m_player.get(), [this] { m_player->setStatusInterval(1); });
+    QObject::connect(m_player.get(), &SequencerPlayer::StatusTick, m_player.get(), [this] {
+        if (m_player->DeviceMode() == kModeStopped)
+            m_player->setStatusInterval(0);
+    });
+    m_player->setFrom(30);
+    m_player->setTo(m_player->SongLength());
+    m_player->pressPlay();
+    EXPECT_EQ(m_player->DeviceMode(), kModePlaying);
+    ASSERT_TRUE(playToTheEnd());
+    ASSERT_GE(m_log->lines.size(), 3);
+    EXPECT_EQ(m_log->lines.first(), "PlayPressed");
+    EXPECT_EQ(m_log->lines.last(), "PlayerResync");
+    EXPECT_EQ(m_log->lines[m_log->lines.size() - 2], "StatusTick 40 525");
+    EXPECT_EQ(m_log->count("PlayerResync"), 1);
+    EXPECT_EQ(m_log->tickPositions().front(), 30);
+}
+
+TEST_F(OfflinePlayer, StopFromTheTransportStopsWithoutResync)
+{
+    openSong(busySong(40));
+    m_player->setTo(40);
+    m_player->pressPlay();
+    m_player->advance(130 * kMsFrames);
+    m_player->pressStop();
+    EXPECT_EQ(m_player->DeviceMode(), kModeStopped);
+    const Slot stoppedAt = m_player->PlayPosition();
+    EXPECT_GE(stoppedAt, 2);
+    EXPECT_LT(stoppedAt, 4);
+    m_player->advance(500 * kMsFrames);
+    EXPECT_EQ(m_player->PlayPosition(), stoppedAt);
+    EXPECT_EQ(m_log->lines, QStringList({"PlayPressed", "StopPressed"}));
+}
+
+TEST_F(OfflinePlayer, ACancelledRewindDoesNothingElse)
+{
+    openSong(busySong(40));
+    m_player->setFrom(8);
+    m_player->setTo(40);
+    m_player->pressPlay();
+    m_player->advance(120 * kMsFrames);
+    const Slot before = m_player->PlayPosition();
+    m_log->cancelRewind = true;
+    m_player->pressRewind();
+    EXPECT_EQ(m_log->lines, QStringList({"PlayPressed", "RewindPressed"}));
+    EXPECT_EQ(m_player->DeviceMode(), kModePlaying);
+    EXPECT_EQ(m_player->From(), 8);
+    m_player->advance(100 * kMsFrames);
+    EXPECT_GT(m_player->PlayPosition(), before) << "the play did not go on";
+}
+
+TEST_F(OfflinePlayer, ARewindNotCancelledGoesBackToTheStart)
+{
+    openSong(busySong(40));
+    m_player->setFrom(8);
+    m_player->setTo(40);
+    m_player->pressPlay();
+    m_player->advance(120 * kMsFrames);
+    m_player->pressRewind();
+    EXPECT_EQ(m_player->DeviceMode(), kModeStopped);
+    EXPECT_EQ(m_player->PlayPosition(), 0);
+    EXPECT_EQ(m_player->From(), 0);
+    m_player->advance(100 * kMsFrames);
+    EXPECT_EQ(m_log->count("PlayerResync"), 0);
+}
+
+TEST_F(OfflinePlayer, TheStretchEndsAtTheSongsEnd)
+{
+    openSong(busySong(10));
+    struct Case {
+        Slot from, to;
+        Slot endsAt;
+        bool plays;
+    };
+    for (Case c : {Case{8, 12, 10, true}, Case{3, 3, 3, false}, Case{6, 2, 6, false}, Case{12, 20, 10, false}}) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        m_player->setFrom(c.from);
+        m_player->setTo(c.to);
+        m_player->Play();
+        EXPECT_EQ(m_player->DeviceMode(), c.plays ? kModePlaying : kModeStopped);
+        ASSERT_TRUE(playToTheEnd());
+        EXPECT_EQ(m_player->PlayPosition(), c.endsAt);
+    }
+}
+
+TEST_F(OfflinePlayer, PlayingTheExampleSongFromStartToEnd)
+{
+    if (!std::filesystem::exists(exampleSong()))
+        GTEST_SKIP() << "no example song";
+    open(exampleSong());
+    ASSERT_TRUE(m_player->Playable());
+    const Slot length = m_player->SongLength();
+    EXPECT_GT(length, 16);
+    m_player->setFrom(length - 16);
+    m_player->setTo(length);
+    m_player->setWait(true);
+    m_player->Play();
+    EXPECT_EQ(m_player->PlayPosition(), length);
+}
+
+} // namespace
+} // namespace tw::test

@@ -35,6 +35,8 @@ void RecordingCanvas::print(int x, int y, const std::string& text)
 
 int RecordingCanvas::textWidth(const std::string& text) const
 {
+    if (m_width)
+        return m_width(text, m_font);
     const int perChar = m_font == CanvasFont::Music ? m_musicCharWidth : m_lyricCharWidth;
     return static_cast<int>(text.size()) * perChar;
 }

@@ -4,6 +4,7 @@
 
 #include "score/Canvas.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void print(int x, int y, const std::string& text) override;
     int textWidth(const std::string& text) const override;
 
+    // Measures with `width` instead, for widths that do not grow by whole twips per character.
+    void setWidths(std::function<int(const std::string& text, CanvasFont font)> width) { m_width = std::move(width); }
+
     const std::vector<std::string>& lines() const { return m_lines; }
     // Only the print lines, the form most tests compare.
     std::vector<std::string> prints() const;
@@ -39,6 +43,7 @@ private:
     CanvasFont m_font = CanvasFont::Music;
     int m_musicCharWidth;
     int m_lyricCharWidth;
+    std::function<int(const std::string&, CanvasFont)> m_width;
 };
 
 } // namespace tw::test

@@ -93,6 +93,7 @@ MusicFont::MusicFont()
             } else {
                 const QList<quint32> indexes = m_raw.glyphIndexesForString(QString::fromUcs4(&e.codePoint, 1));
                 g.index = indexes.value(0);
+                g.outline = m_raw.pathForGlyph(g.index);
                 if (e.advance == kOwn)
                     g.advance = m_raw.advancesForGlyphIndexes(indexes).value(0).x();
             }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
@@ -29,6 +30,8 @@ public:
         double dx = 0;
         double dy = 0;
         double advance = 0;
+        QPainterPath outline; // at the origin, in twips; filled rather than drawn as text so
+                              // that it stays free of antialiasing
     };
 
     MusicFont();

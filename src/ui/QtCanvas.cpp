@@ -1,10 +1,10 @@
 // The window's canvas on a QImage.
 #include "QtCanvas.h"
 
+#include "model/Cp1252.h"
 #include "model/Failure.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPainter>
 
 #include <cmath>
@@ -13,19 +13,10 @@ namespace tw {
 
 namespace {
 
-// Lyrics are bytes in Windows-1252; Latin-1 except for 0x80..0x9F.
+// Lyrics are bytes in Windows-1252.
 QString fromWindows1252(const std::string& bytes)
 {
-    static constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C,
-        0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kHigh[b - 0x80]) : QChar(b));
-    }
-    return text;
+    return QString::fromStdString(cp1252ToUtf8(bytes));
 }
 
 } // namespace
@@ -83,27 +74,18 @@ void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& te
 {
     if (!m_fonts.rawFont().isValid())
         return;
-    // One glyph at a time: the table, not the font, says how far the pen moves.
-    QList<quint32> indexes;
-    QList<QPointF> positions;
+    // One glyph at a time: the table, not the font, says how far the pen moves. Glyphs are
+    // filled as outlines: text drawing would antialias them whatever the render hints say.
+    const QColor colour = paletteColour(m_colour);
     double pen = x;
     for (char c : text) {
         const std::optional<MusicFont::Glyph> g = m_fonts.glyph(c);
         if (!g)
             continue;
-        if (g->codePoint != 0) {
-            indexes.append(g->index);
-            positions.append(QPointF(pen + g->dx, m_fonts.baselineY(c, y)));
-        }
+        if (g->codePoint != 0)
+            painter.fillPath(g->outline.translated(pen + g->dx, m_fonts.baselineY(c, y)), colour);
         pen += g->advance;
     }
-    if (indexes.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_fonts.rawFont());
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 void QtCanvas::printLyric(QPainter& painter, int x, int y, const std::string& text) const

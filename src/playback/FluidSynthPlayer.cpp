@@ -26,16 +26,21 @@ FluidSynthPlayer::FluidSynthPlayer(const EngineSetup& setup, QObject* parent)
 {
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &FluidSynthPlayer::onClock);
+    if (!offline())
+        m_engineLoading = std::async(std::launch::async, [setup] { return std::make_unique<FluidEngine>(setup); });
 }
 
 FluidSynthPlayer::~FluidSynthPlayer() = default;
 
 void FluidSynthPlayer::ensureEngine()
 {
-    if (!m_engine) {
+    if (m_engine)
+        return;
+    if (m_engineLoading.valid())
+        m_engine = m_engineLoading.get(); // throws what the loading threw; a later Open tries again
+    else
         m_engine = std::make_unique<FluidEngine>(m_setup);
-        takeNotices();
-    }
+    takeNotices();
 }
 
 void FluidSynthPlayer::takeNotices()

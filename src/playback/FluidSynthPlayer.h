@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTimer>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,8 @@ public:
     // status bar; empty while all is well. noticeChanged comes when it changes.
     QString notice() const { return m_notices.join("; "); }
 
-    // The synthesizer, made at the first "Open" (loading a SoundFont takes a moment).
+    // The synthesizer, ready by the first "Open" (loading a SoundFont takes a moment, so a
+    // player with a device starts it at once, in the background).
     FluidEngine* engine() { return m_engine.get(); }
 
     // Offline output: renders `frames` of audio and runs the clock through them, so that
@@ -65,6 +67,8 @@ private:
     int clockPeriodFrames() const;
 
     EngineSetup m_setup;
+    // With a device, the engine (and its SoundFont) loads in the background from the start.
+    std::future<std::unique_ptr<FluidEngine>> m_engineLoading;
     std::unique_ptr<FluidEngine> m_engine;
     QTimer m_clock;
     QStringList m_notices;

@@ -1,0 +1,52 @@
+// The page the main window shows: its first visible slot is the scroll bar's value, and
+// the window's handlers redraw it in the few ways they differ (with or without lyrics, the
+// current-slot mark, the check on the player).
+#pragma once
+
+#include "playback/SequencerPlayer.h"
+#include "score/ScoreDrawer.h"
+
+class QScrollBar;
+
+namespace tw::ui {
+
+class PageView final : public ScorePage {
+public:
+    PageView(Song& song, SequencerPlayer& player, QScrollBar& scrollBar, Canvas& canvas);
+
+    // ScorePage
+    Slot FirstVisibleSlot() const override;
+    bool Playable() const override;
+    Slot SongLength() const override;
+
+    ScoreDrawer& drawer() { return m_drawer; }
+
+    // Paint, focus and Refresh Window: the full redraw with the current-slot mark.
+    void redrawPage();
+    // The scroll bar's value changed: the full redraw, then the next play starts at the
+    // first visible slot.
+    void scrolled();
+    // After a dialog from the menus: staves, and the notes and lyrics of an open song;
+    // no current-slot mark.
+    void redrawAfterDialog();
+    // A Tracks box changed: staves, notes and lyrics, unless nothing is open in the player.
+    void redrawForTracks();
+    // Transpose Up (-1) or Down (+1): the staves and the notes at their new heights only.
+    void transpose(int octaves);
+
+    // The scroll bar for an open song: 0 to songLength, arrows move one slot, the trough a
+    // page turn, value 0. Each setting that changes the value runs the scroll handler.
+    // The scroll bar counts in int: a song longer than INT_MAX slots scrolls only as far
+    // as slot INT_MAX.
+    void setUpScrollBar(Slot songLength);
+
+private:
+    void clearWithStaff();
+
+    Song& m_song;
+    SequencerPlayer& m_player;
+    QScrollBar& m_scrollBar;
+    ScoreDrawer m_drawer;
+};
+
+} // namespace tw::ui

@@ -1,0 +1,299 @@
+// The Tracks, File Info and Song Info dialogs: their controls, the grey boxes, the redraw
+// behind the Tracks dialog, closing, and the information texts' limit and conversion.
+#include "UiTestSupport.h"
+
+#include "support/RecordingCanvas.h"
+#include "ui/InfoTextsDialog.h"
+#include "ui/PageView.h"
+#include "ui/TracksDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+
+namespace tw::test {
+namespace {
+
+using ui::FileInfoDialog;
+using ui::SongInfoDialog;
+using ui::TracksDialog;
+
+class DialogsTest : public ::testing::Test {
+protected:
+    int clears() const
+    {
+        return static_cast<int>(std::count(canvas.lines().begin(), canvas.lines().end(), "clear"));
+    }
+    // A song of four tracks, each with one note at slot 0: C4, E4, G4, C5.
+    void openFourTracks()
+    {
+        openSong(song, player, {{{0, 60}}, {{0, 64}}, {{0, 67}}, {{0, 72}}}, 40);
+        canvas.forget();
+    }
+    QPushButton* button(QDialog& dialog, const char* name)
+    {
+        auto* found = dialog.findChild<QPushButton*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    Song song;
+    FakePlayer player;
+    QScrollBar scrollBar{Qt::Horizontal};
+    RecordingCanvas canvas;
+    ui::PageView page{song, player, scrollBar, canvas};
+};
+
+struct ControlPlace {
+    const char* name;
+    QString caption;
+    QRect twips;
+};
+
+TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
+{
+    TracksDialog tracks(song, page, nullptr);
+    FileInfoDialog fileInfo(song, nullptr);
+    SongInfoDialog songInfo(song, nullptr);
+
+    const struct {
+        QDialog* dialog;
+        const char* name;
+        QString caption;
+        QRect twips; // client area
+        std::vector<ControlPlace> controls;
+    } forms[] = {
+        {&tracks, "Form2", "Tracks", {2880, 3360, 2910, 3975},
+            {{"Check1_1", "Track 1", {120, 120, 1215, 195}},
+                {"Check1_2", "Track 2", {120, 360, 1215, 195}},
+                {"Check1_16", "Track 16", {120, 3720, 1215, 195}},
+                {"Command1", "Select All", {1560, 120, 1215, 495}},
+                {"Command2", "Deselect All", {1560, 600, 1215, 495}},
+                {"Command3", "OK", {1560, 3360, 1215, 495}}}},
+        {&fileInfo, "Form3", "File Info", {3900, 4230, 5055, 1830},
+            {{"Label1", "Lyrics entered with Tunewright Creator 1.1", {120, 120, 3135, 255}},
+                {"Text1", "", {120, 480, 4815, 285}},
+                {"Text2", "", {120, 840, 4815, 285}},
+                {"Command1", "OK", {3720, 1200, 1215, 495}}}},
+        {&songInfo, "Form4", "Song Info", {3900, 4230, 5055, 1815},
+            {{"Text1", "", {120, 120, 4815, 285}},
+                {"Text2", "", {120, 480, 4815, 285}},
+                {"Text3", "", {120, 840, 4815, 285}},
+                {"Command1", "OK", {3720, 1200, 1215, 495}}}},
+    };
+    auto pixels = [](QRect twips) {
+        return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(form.dialog->objectName(), form.name);
+        EXPECT_EQ(form.dialog->windowTitle(), form.caption);
+        EXPECT_EQ(form.dialog->size(), pixels(form.twips).size());
+        EXPECT_EQ(form.dialog->minimumSize(), form.dialog->maximumSize()) << "fixed border";
+        EXPECT_EQ(form.dialog->pos(), pixels(form.twips).topLeft());
+        EXPECT_TRUE(form.dialog->isModal());
+        EXPECT_FALSE(form.dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(form.dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        for (const ControlPlace& control : form.controls) {
+            SCOPED_TRACE(control.name);
+            auto* widget = form.dialog->findChild<QWidget*>(control.name);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->geometry(), pixels(control.twips));
+            QString caption;
+            if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                caption = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(widget))
+                caption = l->text();
+            else if (auto* e = qobject_cast<QLineEdit*>(widget))
+                caption = e->text();
+            EXPECT_EQ(caption, control.caption);
+        }
+    }
+}
+
+TEST_F(DialogsTest, BoxesShowTrackVisibilityWithGreyForTracksTheSongLacks)
+{
+    openFourTracks();
+    song.TrackVisibility(2) = kTrackHidden;
+    TracksDialog dialog(song, page, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        EXPECT_EQ(dialog.box(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(dialog.box(2)->checkState(), Qt::Unchecked);
+        for (int i = 5; i <= 16; ++i)
+            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
+        dialog.close();
+    });
+    EXPECT_EQ(clears(), 0) << "showing the song's values redraws nothing";
+}
+
+TEST_F(DialogsTest, SelectAndDeselectAllLeaveGreyBoxesAndRedrawOncePerChangedBox)
+{
+    openFourTracks();
+    song.TrackVisibility(3) = kTrackHidden;
+    TracksDialog dialog(song, page, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        button(dialog, "Command2")->click(); // Deselect All: boxes 1, 2 and 4 change
+        EXPECT_EQ(clears(), 3);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(song.TrackVisibility(i), kTrackHidden) << "track " << i;
+        for (int i = 5; i <= 16; ++i) {
+            EXPECT_EQ(song.TrackVisibility(i), kTrackAbsent) << "track " << i;
+            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
+        }
+        canvas.forget();
+        button(dialog, "Command1")->click(); // Select All: all four change back
+        EXPECT_EQ(clears(), 4);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(song.TrackVisibility(i), kTrackShown) << "track " << i;
+        for (int i = 5; i <= 16; ++i)
+            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
+        button(dialog, "Command3")->click();
+    });
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeOrUnmakeGrey)
+{
+    openFourTracks();
+    TracksDialog dialog(song, page, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        const struct {
+            int box;
+            Qt::CheckState after;
+        } clicks[] = {
+            {1, Qt::Unchecked}, {1, Qt::Checked}, {1, Qt::Unchecked}, {5, Qt::PartiallyChecked},
+            {5, Qt::PartiallyChecked}, {16, Qt::PartiallyChecked},
+        };
+        for (const auto& click : clicks) {
+            QTest::mouseClick(dialog.box(click.box), Qt::LeftButton);
+            EXPECT_EQ(dialog.box(click.box)->checkState(), click.after) << "box " << click.box;
+        }
+        // The keyboard's space bar clicks a box the same way.
+        dialog.box(6)->setFocus();
+        QTest::keyClick(dialog.box(6), Qt::Key_Space);
+        EXPECT_EQ(dialog.box(6)->checkState(), Qt::PartiallyChecked);
+        dialog.accept();
+    });
+    EXPECT_EQ(song.TrackVisibility(1), kTrackHidden);
+    EXPECT_EQ(song.TrackVisibility(5), kTrackAbsent);
+}
+
+TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)
+{
+    openFourTracks();
+    song.Lyrics().set(0, "Hey");
+    song.Current() = 0;
+    TracksDialog dialog(song, page, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        QTest::mouseClick(dialog.box(2), Qt::LeftButton);
+        EXPECT_EQ(canvas.lines().front(), "clear");
+        EXPECT_EQ(canvas.printsWith(" q\"").size(), 3u) << "tracks 1, 3 and 4 drawn, track 2 not";
+        EXPECT_TRUE(canvas.printsWith("\" q\" c0").size() == 3u);
+        EXPECT_EQ(canvas.printsWith("\"Hey\"").size(), 1u) << "the lyrics are drawn";
+        EXPECT_TRUE(canvas.printsWith("c12").empty()) << "no current-slot mark";
+        dialog.accept();
+    });
+}
+
+TEST_F(DialogsTest, ABoxChangeWithNothingOpenOnlyRecordsTheChoice)
+{
+    openFourTracks();
+    player.Close();
+    TracksDialog dialog(song, page, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        QTest::mouseClick(dialog.box(3), Qt::LeftButton);
+        button(dialog, "Command2")->click();
+        dialog.accept();
+    });
+    EXPECT_TRUE(canvas.lines().empty());
+    EXPECT_EQ(song.TrackVisibility(3), kTrackHidden);
+    EXPECT_EQ(song.TrackVisibility(1), kTrackHidden);
+}
+
+TEST_F(DialogsTest, EveryWayOfClosingAnInformationDialogKeepsTheTypedText)
+{
+    const struct {
+        const char* way;
+        std::function<void(QDialog&)> close;
+    } ways[] = {
+        {"OK", [](QDialog& d) { d.findChild<QPushButton*>("Command1")->click(); }},
+        {"close box", [](QDialog& d) { d.close(); }},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Enter", [](QDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Song fresh;
+        fresh.SongInfo2 = "Traditional";
+        SongInfoDialog dialog(fresh, nullptr);
+        whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+            EXPECT_EQ(dialog.textBox(2)->text(), "Traditional");
+            dialog.textBox(1)->setFocus();
+            QTest::keyClicks(dialog.textBox(1), "Greensleeves");
+            way.close(dialog);
+        });
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(fresh.SongInfo1, "Greensleeves");
+        EXPECT_EQ(fresh.SongInfo2, "Traditional");
+        EXPECT_EQ(fresh.SongInfo3, "");
+    }
+}
+
+TEST_F(DialogsTest, InformationBoxesTakeAtMost253Characters)
+{
+    FileInfoDialog dialog(song, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        QTest::keyClicks(dialog.textBox(1), QString(253, 'a'));
+        EXPECT_EQ(dialog.textBox(1)->text().size(), 253);
+        QTest::keyClicks(dialog.textBox(1), "b");
+        EXPECT_EQ(dialog.textBox(1)->text(), QString(253, 'a')) << "the 254th character is refused";
+        QTest::keyClicks(dialog.textBox(2), QString(300, 'c'));
+        dialog.accept();
+    });
+    EXPECT_EQ(song.FileInfo1, std::string(253, 'a'));
+    EXPECT_EQ(song.FileInfo2, std::string(253, 'c'));
+}
+
+TEST_F(DialogsTest, InformationTextsAreWindows1252InTheSong)
+{
+    song.FileInfo1 = "Caf\xE9 \x80 5";
+    song.FileInfo2 = std::string(260, 'x'); // longer than a box holds, read from a file
+    FileInfoDialog dialog(song, nullptr);
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        EXPECT_EQ(dialog.textBox(1)->text(), QString::fromUtf8("Café € 5"));
+        dialog.textBox(1)->clear();
+        // Typed through an input method, as text beyond ASCII arrives.
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("Señor “Ü” ☃"));
+        QApplication::sendEvent(dialog.textBox(1), &typed);
+        dialog.accept();
+    });
+    EXPECT_EQ(song.FileInfo1, "Se\xF1or \x93\xDC\x94 ?") << "what 1252 cannot hold becomes '?'";
+    EXPECT_EQ(song.FileInfo2.size(), 260u) << "an untouched line is not cut by showing it";
+}
+
+TEST_F(DialogsTest, DialogsShowTheSongAsItIsNowEachTime)
+{
+    SongInfoDialog dialog(song, nullptr);
+    song.SongInfo1 = "First";
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        EXPECT_EQ(dialog.textBox(1)->text(), "First");
+        dialog.accept();
+    });
+    song.SongInfo1.clear(); // a load empties the texts
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        EXPECT_EQ(dialog.textBox(1)->text(), "");
+        dialog.accept();
+    });
+    EXPECT_EQ(song.SongInfo1, "");
+}
+
+} // namespace
+} // namespace tw::test

@@ -49,7 +49,11 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
 
     try {
         result.notesRead = ReadMidiNotes(song, path, file, result.songLength, messages);
-        if (!result.notesRead || !result.playerOpened)
+        if (!result.notesRead) {
+            result.failure.clear(); // the reader's message says what is wrong
+            return failed(result, path, messages);
+        }
+        if (!result.playerOpened)
             return failed(result, path, messages);
         if (asKar) {
             result.textRead = ReadKarText(song, path, file, messages);

@@ -16,7 +16,9 @@ struct LoadResult {
     bool notesRead = false;    // ReadMidiNotes returned true
     bool textRead = false;     // ReadKarText returned true (karaoke loads only)
     Slot songLength = 0;       // the player's SongLength; 0 when it could not open the file
-    std::string failure;       // the run-time failure's reason; the program shows none, tools may
+    // Why the load failed when no reader's message says it: the run-time failure's reason,
+    // which the program does not show (tools may). Empty after a format fault or success.
+    std::string failure;
 };
 
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File

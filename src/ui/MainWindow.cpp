@@ -1,0 +1,270 @@
+// The main window: its controls in twips, its menus, its start and end, and the handlers
+// that redraw or change the view.
+#include "ui/MainWindow.h"
+
+#include "playback/TransportControl.h"
+#include "ui/InfoTextsDialog.h"
+#include "ui/MenuBar.h"
+#include "ui/MenuShortcutGuard.h"
+#include "ui/PageView.h"
+#include "ui/ScoreView.h"
+#include "ui/TracksDialog.h"
+#include "ui/Twips.h"
+#include "ui/UiTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QWindow>
+
+namespace tw::ui {
+
+namespace {
+
+template <typename Widget> Widget* place(Widget* widget, const char* name, QRect twips)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return widget;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_song(song), m_player(player)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(qs(kForm1Caption));
+    buildControls();
+    m_page = std::make_unique<PageView>(m_song, m_player, *m_scrollBar, canvas ? *canvas : m_picture->canvas());
+
+    const BuiltMenus menus = buildMenus(*menuBar());
+    m_menuItems = menus.actions;
+    connectMenus();
+    (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
+
+    statusBar()->setSizeGripEnabled(false);
+    // Fixed border: the size the controls, the menu bar and the status bar need.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    move(twipsPoint(2280, 2325));
+
+    connectPlayer();
+    m_page->drawer().DrawStaff();
+    // Loaded hidden, to be shown from the menus.
+    m_tracks = new TracksDialog(m_song, *m_page, this);
+    m_fileInfo = new FileInfoDialog(m_song, this);
+    m_songInfo = new SongInfoDialog(m_song, this);
+
+    if (!m_picture->fontProblem().isEmpty())
+        showNotice(m_picture->fontProblem());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(twipsSize(7575, 5265));
+    setCentralWidget(client);
+
+    m_picture = new ScoreView(client);
+    m_picture->move(0, 0);
+
+    m_scrollBar = place(new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255});
+    // The value changes once when a dragged thumb is let go, not at every step of the drag.
+    m_scrollBar->setTracking(false);
+    // Right arrow and the right of the trough move to later slots whatever the platform's
+    // style says about its scroll bars' keys.
+    m_scrollBar->setInvertedControls(false);
+    m_scrollBar->setInvertedAppearance(false);
+    m_scrollBar->setFocusPolicy(Qt::StrongFocus);
+
+    m_lyricBox = place(new QLineEdit(client), "Text1", {120, 4680, 2175, 480});
+    QFont lyricFont(QStringLiteral("Arial"));
+    lyricFont.setPointSizeF(15.75);
+    m_lyricBox->setFont(lyricFont);
+    // A lyric's length is one byte in the file.
+    m_lyricBox->setMaxLength(static_cast<int>(kLyricMaxBytes));
+
+    m_addLyric = place(new QPushButton(qs(kAddLyric), client), "Command1", {2400, 4680, 1215, 495});
+    m_addLyric->setDefault(true); // pressed by Enter, see keyPressEvent
+    m_clearLyric = place(new QPushButton(qs(kClearLyric), client), "Command2", {3600, 4680, 1215, 495});
+    m_transport = place(new TransportControl(m_player, client), "MMControl1", {6000, 4680, 1440, 495});
+
+    // The transport takes the focus on its buttons, in their order.
+    QList<QWidget*> tabOrder{m_picture, m_scrollBar, m_lyricBox};
+    for (QWidget* inside : m_transport->findChildren<QWidget*>())
+        if (inside->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(inside);
+    tabOrder << m_addLyric << m_clearLyric;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    m_picture->setFocus();
+
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { m_page->scrolled(); });
+    connect(m_addLyric, &QPushButton::clicked, this, &MainWindow::addLyric);
+    connect(m_clearLyric, &QPushButton::clicked, this, &MainWindow::clearLyric);
+    connect(m_picture, &ScoreView::mousePressed, this,
+        [this](Qt::MouseButton button, double xTwips, double) { pictureMousePressed(button, xTwips); });
+    connect(m_picture, &ScoreView::surfaceReset, this, [this] { m_page->redrawPage(); });
+}
+
+void MainWindow::connectMenus()
+{
+    const struct {
+        const char* item;
+        void (MainWindow::*handler)();
+    } handlers[] = {
+        {"LoadMID", &MainWindow::loadMid},
+        {"LoadKAR", &MainWindow::loadKar},
+        {"SaveKAR", &MainWindow::saveAs},
+        {"Save", &MainWindow::save},
+        {"Exit", &MainWindow::exitProgram},
+        {"TransposeUp", &MainWindow::transposeUp},
+        {"TransposeDown", &MainWindow::transposeDown},
+        {"TrackView", &MainWindow::showTracks},
+        {"RefreshWindow", &MainWindow::refreshWindow},
+        {"FileInfo", &MainWindow::showFileInfo},
+        {"SongInfo", &MainWindow::showSongInfo},
+    };
+    for (const auto& h : handlers)
+        connect(menuItem(h.item), &QAction::triggered, this, h.handler);
+    // Qt flips the check mark itself.
+    menuItem("JumpOption")->setCheckable(true);
+    menuItem("JumpOption")->setChecked(true);
+}
+
+void MainWindow::connectPlayer()
+{
+    connect(&m_player, &SequencerPlayer::RewindPressed, this, &MainWindow::rewindPressed);
+    connect(&m_player, &SequencerPlayer::PlayPressed, this, &MainWindow::playPressed);
+    connect(&m_player, &SequencerPlayer::StopPressed, this, &MainWindow::stopPressed);
+    connect(&m_player, &SequencerPlayer::StatusTick, this, &MainWindow::statusTick);
+    connect(&m_player, &SequencerPlayer::PlayerResync, this, &MainWindow::playerResync);
+}
+
+QAction* MainWindow::menuItem(std::string_view name) const
+{
+    return m_menuItems.value(qs(name), nullptr);
+}
+
+bool MainWindow::jumpToNextNote() const
+{
+    return menuItem("JumpOption")->isChecked();
+}
+
+void MainWindow::showNotice(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::exitProgram()
+{
+    close();
+}
+
+void MainWindow::refreshWindow()
+{
+    m_page->redrawPage();
+}
+
+void MainWindow::transposeUp()
+{
+    m_page->transpose(-1);
+}
+
+void MainWindow::transposeDown()
+{
+    m_page->transpose(+1);
+}
+
+void MainWindow::showTracks()
+{
+    m_tracks->showModal();
+    m_page->redrawAfterDialog();
+}
+
+void MainWindow::showFileInfo()
+{
+    m_fileInfo->showModal();
+    m_page->redrawAfterDialog();
+}
+
+void MainWindow::showSongInfo()
+{
+    m_songInfo->showModal();
+    m_page->redrawAfterDialog();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_player.Close();
+    m_tracks->hide();
+    m_fileInfo->hide();
+    m_songInfo->hide();
+    event->accept();
+}
+
+void MainWindow::focusInEvent(QFocusEvent* event)
+{
+    // The window's own focus, not its controls'.
+    QMainWindow::focusInEvent(event);
+    m_page->redrawPage();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus, and anywhere else the default button
+    // "Add Lyric" (the lyric box passes Enter on to the window).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        (focused ? focused : m_addLyric)->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The window's paint: each time the window system shows it anew the page is drawn
+    // again. The score view keeps its picture between paints of its own.
+    if (!m_watchingExposure && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_watchingExposure = true;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        m_page->redrawPage();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Hooks, taken over by the classes that build these commands. ----
+
+void MainWindow::loadMid() {}
+void MainWindow::loadKar() {}
+void MainWindow::saveAs() {}
+void MainWindow::save() {}
+void MainWindow::addLyric() {}
+void MainWindow::clearLyric() {}
+void MainWindow::pictureMousePressed(Qt::MouseButton, double) {}
+void MainWindow::rewindPressed(bool&) {}
+void MainWindow::playPressed() {}
+void MainWindow::stopPressed() {}
+void MainWindow::statusTick() {}
+void MainWindow::playerResync() {}
+
+} // namespace tw::ui

@@ -1,0 +1,114 @@
+// Form1, the main window: the score view and its scroll bar, the lyric box with its two
+// buttons, the player's transport and the menus, and the handlers that only redraw or
+// change the view. The file commands, lyric entry and playback following connect at the
+// hook slots marked below.
+#pragma once
+
+#include "model/Song.h"
+#include "playback/SequencerPlayer.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <memory>
+#include <string_view>
+
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace tw {
+class Canvas;
+class ScoreView;
+} // namespace tw
+
+namespace tw::ui {
+
+class PageView;
+class TracksDialog;
+class FileInfoDialog;
+class SongInfoDialog;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // The song and the player outlive the window. The page is drawn on `canvas` when one
+    // is given (the tests record the drawing so), otherwise on the score view.
+    MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Song& song() { return m_song; }
+    SequencerPlayer& player() { return m_player; }
+    PageView& page() { return *m_page; }
+
+    ScoreView* picture() const { return m_picture; }         // Picture1
+    QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
+    QLineEdit* lyricBox() const { return m_lyricBox; }       // Text1
+    QPushButton* addLyricButton() const { return m_addLyric; }     // Command1
+    QPushButton* clearLyricButton() const { return m_clearLyric; } // Command2
+    QWidget* transport() const { return m_transport; }       // MMControl1
+    TracksDialog& tracksDialog() { return *m_tracks; }       // Form2
+    FileInfoDialog& fileInfoDialog() { return *m_fileInfo; } // Form3
+    SongInfoDialog& songInfoDialog() { return *m_songInfo; } // Form4
+
+    // A menu item by its name ("LoadMID", "JumpOption"...); nullptr for no such item.
+    QAction* menuItem(std::string_view name) const;
+    // The check mark of Jump to Next Note, which lyric entry reads.
+    bool jumpToNextNote() const;
+    // A line in the status bar (the missing-font notice at start).
+    void showNotice(const QString& text);
+
+public slots:
+    void exitProgram(); // closes the window, which ends the program
+    void refreshWindow();
+    void transposeUp();
+    void transposeDown();
+    void showTracks();
+    void showFileInfo();
+    void showSongInfo();
+
+    // ---- Hooks. The commands of the File menu, lyric entry and playback following are
+    // built on this window by their own classes, which take over these slots. Until then
+    // they do nothing. ----
+    void loadMid();
+    void loadKar();
+    void saveAs();
+    void save();
+    void addLyric();   // Command1, or Enter
+    void clearLyric(); // Command2
+    void pictureMousePressed(Qt::MouseButton button, double xTwips);
+    void rewindPressed(bool& cancel);
+    void playPressed();
+    void stopPressed();
+    void statusTick();
+    void playerResync();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectMenus();
+    void connectPlayer();
+
+    Song& m_song;
+    SequencerPlayer& m_player;
+    ScoreView* m_picture = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
+    QLineEdit* m_lyricBox = nullptr;
+    QPushButton* m_addLyric = nullptr;
+    QPushButton* m_clearLyric = nullptr;
+    QWidget* m_transport = nullptr;
+    std::unique_ptr<PageView> m_page;
+    TracksDialog* m_tracks = nullptr;
+    FileInfoDialog* m_fileInfo = nullptr;
+    SongInfoDialog* m_songInfo = nullptr;
+    QHash<QString, QAction*> m_menuItems;
+    bool m_watchingExposure = false;
+};
+
+} // namespace tw::ui

@@ -1,0 +1,34 @@
+// Building the menus from the table.
+#include "ui/MenuBar.h"
+
+#include "ui/UiTexts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tw::ui {
+
+BuiltMenus buildMenus(QMenuBar& bar)
+{
+    BuiltMenus built;
+    for (const MenuText& menuText : kMenus) {
+        QMenu* menu = bar.addMenu(qs(menuText.caption));
+        menu->setObjectName(qs(menuText.name));
+        for (const MenuItemText& item : kMenuItems) {
+            if (item.menu != menuText.name)
+                continue;
+            QAction* action = item.caption == kSeparatorCaption ? menu->addSeparator() : menu->addAction(qs(item.caption));
+            action->setObjectName(qs(item.name));
+            if (!item.shortcut.empty()) {
+                const QKeySequence shortcut(qs(item.shortcut), QKeySequence::PortableText);
+                action->setShortcut(shortcut);
+                built.shortcuts.append(shortcut);
+            }
+            built.actions.insert(action->objectName(), action);
+        }
+    }
+    return built;
+}
+
+} // namespace tw::ui

@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "midifile/KarWriter.h"
+#include "midifile/SongLoader.h"
 #include "model/SlotMath.h"
 
 #include <map>
@@ -50,6 +51,24 @@ std::map<Slot, std::string> lyricsAfterRoundTrip(const Song& song)
     return out;
 }
 
+// The load commands' own steps, as the window and the command-line tool run them.
+LoadOutcome load(Song& song, std::span<const std::uint8_t> bytes, bool kar)
+{
+    RecordingSink sink;
+    MemorySource source(bytes);
+    LoadResult result = tw::loadSong(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, sink);
+    TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");
+    LoadOutcome outcome;
+    outcome.threw = !result.failure.empty();
+    outcome.notesRead = result.notesRead;
+    outcome.textRead = result.textRead;
+    outcome.songLength = result.songLength;
+    outcome.messageCount = sink.messages.size();
+    checkSong(song, outcome, kar);
+    TW_FUZZ_CHECK(result.ok == outcome.loaded(kar) && (!result.ok || result.playerOpened));
+    return outcome;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -64,10 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> input(data + kControlBytes, size - kControlBytes);
 
     Song song;
-    RecordingSink loadSink;
-    MemorySource source(input);
-    LoadOutcome loaded = loadSong(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, loadSink);
-    checkSong(song, loaded, kar);
+    LoadOutcome loaded = load(song, input, kar);
     if (!loaded.loaded(kar))
         return 0;
 
@@ -99,10 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Song again;
-    RecordingSink againSink;
-    MemorySource savedSource(saved);
-    LoadOutcome reloaded = loadSong(again, "fuzz.kar", savedSource, true, againSink);
-    checkSong(again, reloaded, true);
+    LoadOutcome reloaded = load(again, saved, true);
     if (!reloaded.loaded(true))
         return 0;
     TW_FUZZ_CHECK(again.Division == song.Division);

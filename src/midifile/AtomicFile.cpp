@@ -20,12 +20,12 @@ std::string reasonOf(int error) { return std::system_category().message(error); 
 
 [[noreturn]] void failRead(const std::string& path, int error)
 {
-    throw RuntimeFailure("Cannot read " + path + ": " + reasonOf(error));
+    throw RuntimeFailure("cannot read " + path + ": " + reasonOf(error));
 }
 
 [[noreturn]] void failSave(const std::string& target, const std::string& what, int error)
 {
-    throw RuntimeFailure("Cannot save " + target + ": " + what + ": " + reasonOf(error));
+    throw RuntimeFailure("cannot save " + target + ": " + what + ": " + reasonOf(error));
 }
 
 // Closes the descriptor and removes the temporary file unless the save went through.

@@ -70,8 +70,8 @@ void appendTaggedLine(Bytes& out, std::string_view tag, const std::string& text,
     if (text.empty())
         return;
     if (text.size() > kInfoMaxChars)
-        throw RuntimeFailure("The " + std::string(what) + " \"" + text + "\" is " + std::to_string(text.size()) +
-            " characters long; a karaoke file holds at most " + std::to_string(kInfoMaxChars) + ".");
+        throw RuntimeFailure("the " + std::string(what) + " is " + std::to_string(text.size()) +
+            " characters long; a karaoke file holds at most " + std::to_string(kInfoMaxChars));
     appendMetaText(out, 0, kMetaText, std::string(tag) + text);
 }
 
@@ -109,7 +109,7 @@ private:
     void require(std::uint64_t pos, std::uint64_t count, std::string_view what) const
     {
         if (pos > m_bytes.size() || count > m_bytes.size() - pos)
-            throw RuntimeFailure(m_path + " ends inside " + std::string(what) + ".");
+            throw RuntimeFailure(m_path + " ends inside " + std::string(what));
     }
 
     std::span<const std::uint8_t> m_bytes;
@@ -130,8 +130,8 @@ void expectTrackTag(InputCursor& input, int number, std::string_view message, co
     std::string what = "its track chunk " + std::to_string(number);
     if (!isTrackTag(input.take(4, what))) {
         messages.show(std::string(texts::kProgramTitle), std::string(message), MessageIcon::None);
-        throw RuntimeFailure("Track chunk " + std::to_string(number) + " of " + path +
-            " does not begin with \"MTrk\"; nothing was saved.");
+        throw RuntimeFailure("track chunk " + std::to_string(number) + " of " + path +
+            " does not begin with \"MTrk\"");
     }
 }
 
@@ -150,25 +150,25 @@ void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
 {
     appendMetaText(out, 0, kMetaTrackName, kWordsTrackName);
     appendMetaText(out, 0, kMetaText, kLanguageLine);
-    appendTaggedLine(out, "@T", song.SongInfo1, "title line");
-    appendTaggedLine(out, "@T", song.SongInfo2, "title line");
-    appendTaggedLine(out, "@T", song.SongInfo3, "title line");
+    appendTaggedLine(out, "@T", song.SongInfo1, "first title line");
+    appendTaggedLine(out, "@T", song.SongInfo2, "second title line");
+    appendTaggedLine(out, "@T", song.SongInfo3, "third title line");
 
     Tick previous = 0;
     for (const auto& [slot, lyric] : song.Lyrics().nonEmpty()) {
         if (slot > songLength)
             break;
         if (lyric.size() > kLyricMaxBytes)
-            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
-                " characters long; a karaoke file holds at most " + std::to_string(kLyricMaxBytes) + ".");
+            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
+                " characters long; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
         if (slot > std::numeric_limits<Tick>::max() / song.Division)
-            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved.");
+            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved");
         Tick tick = tickOfSlot(slot, song.Division);
         Tick delta = tick - previous;
         if (delta > kMaxDelta)
-            throw RuntimeFailure("The lyric at slot " + std::to_string(slot) + " comes " + std::to_string(delta) +
+            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " comes " + std::to_string(delta) +
                 " ticks after the one before it; a karaoke file can hold at most " + std::to_string(kMaxDelta) +
-                " ticks between two lyrics.");
+                " ticks between two lyrics");
         appendVlq(out, static_cast<std::uint64_t>(delta));
         out.push_back(0xFF);
         out.push_back(kMetaText);
@@ -186,7 +186,7 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
 {
     const std::string& path = song.SourcePath;
     if (song.Division < 1 || song.Division > 0x7FFF)
-        throw RuntimeFailure("The song's division is " + std::to_string(song.Division) + "; it cannot be saved.");
+        throw RuntimeFailure("the song's division is " + std::to_string(song.Division) + ", which a file cannot hold");
 
     InputCursor in(input, path);
     in.seek(4, "its header");
@@ -199,11 +199,11 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
     std::uint64_t leading = song.SourceIsKar ? 3 : 1;
     if (inputTracks < leading)
         throw RuntimeFailure(path + " has " + std::to_string(inputTracks) + " track chunks; a " +
-            (song.SourceIsKar ? "karaoke file needs at least 3." : "MIDI file needs at least 1."));
+            (song.SourceIsKar ? "karaoke file needs at least 3" : "MIDI file needs at least 1"));
     std::uint64_t outputTracks = song.SourceIsKar ? inputTracks : inputTracks + 2;
     if (outputTracks > kMaxTrackCount)
         throw RuntimeFailure(path + " has " + std::to_string(inputTracks) +
-            " track chunks; with the two karaoke tracks that is more than a MIDI file can count.");
+            " track chunks; with the two karaoke tracks that is more than a MIDI file can count");
 
     Bytes out;
     out.reserve(input.size() + 4096 + song.Lyrics().nonEmpty().size() * 16);
@@ -222,8 +222,8 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
         appendMetaText(out, 0, kMetaText, kFileKindLine);
         appendMetaText(out, 0, kMetaText, kVersionLine);
         appendMetaText(out, 0, kMetaText, texts::kSignatureLine);
-        appendTaggedLine(out, "@I", song.FileInfo1, "information line");
-        appendTaggedLine(out, "@I", song.FileInfo2, "information line");
+        appendTaggedLine(out, "@I", song.FileInfo1, "first information line");
+        appendTaggedLine(out, "@I", song.FileInfo2, "second information line");
         appendEndOfTrack(out);
     });
     appendNewTrack(out, "words track", [&] { appendWordsEvents(out, song, songLength); });
@@ -243,13 +243,17 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
 
 void WriteKar(const Song& song, const std::string& target, Slot songLength, MessageSink& messages)
 {
-    if (song.SourcePath.empty())
-        throw RuntimeFailure("No song has been loaded, so there is nothing to save to " + target + ".");
-    // The whole input is read before anything is written, so saving over the loaded file
-    // works by whatever name it is reached.
-    std::vector<std::uint8_t> input = readWholeFile(song.SourcePath);
-    std::vector<std::uint8_t> output = BuildKar(song, input, songLength, messages);
-    input = {};
+    std::vector<std::uint8_t> output;
+    try {
+        if (song.SourcePath.empty())
+            throw RuntimeFailure("no song has been loaded");
+        // The whole input is read before anything is written, so saving over the loaded
+        // file works by whatever name it is reached.
+        std::vector<std::uint8_t> input = readWholeFile(song.SourcePath);
+        output = BuildKar(song, input, songLength, messages);
+    } catch (const RuntimeFailure& failure) {
+        throw RuntimeFailure("cannot save " + target + ": " + failure.what());
+    }
     replaceFileAtomically(target, output);
 }
 

@@ -1,0 +1,93 @@
+// `tunewright-kar dump [--kar|--mid] FILE`: the loaded song as one JSON object.
+#include "Tool.h"
+
+#include "model/Cp1252.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kUsage = "dump [--kar|--mid] FILE";
+
+using tw::kar::jsonString;
+
+std::string songText(const std::string& bytes) { return jsonString(tw::cp1252ToUtf8(bytes)); }
+
+// Flushes the buffer to standard output once it is large, so a big song streams out.
+bool flushIfLarge(std::string& out)
+{
+    if (out.size() < (1 << 16))
+        return true;
+    bool ok = tw::kar::writeOut(out);
+    out.clear();
+    return ok;
+}
+
+} // namespace
+
+int runDump(const std::vector<std::string>& arguments)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    std::vector<std::string> args = arguments;
+    LoadAs as = LoadAs::ByName;
+    std::string error;
+    if (!takeLoadOption(args, as, error))
+        return usageError("dump", kUsage, error);
+    for (const std::string& a : args)
+        if (a.starts_with("--"))
+            return usageError("dump", kUsage, "unknown option " + a);
+    if (args.size() != 1)
+        return usageError("dump", kUsage, args.empty() ? "give the file to dump" : "give one file");
+    const std::string& path = args[0];
+
+    ToolLoad load = loadForTool(path, as);
+    if (!load.result.ok) {
+        std::string messages;
+        for (const std::string& m : load.messages)
+            messages += (messages.empty() ? "" : "\n") + m;
+        writeOut("{\"ok\": false, \"error\": " + jsonString(messages) + "}\n");
+        if (!load.result.failure.empty())
+            std::fprintf(stderr, "tunewright-kar dump: %s\n", failureText(path, load.result).c_str());
+        return kExitFailed;
+    }
+
+    const Song& song = load.song;
+    std::string out = "{\"ok\": true, \"division\": " + std::to_string(song.Division) +
+        ", \"songLength\": " + std::to_string(load.result.songLength) +
+        ", \"trackCount\": " + std::to_string(song.TrackCount) +
+        ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") + ", \"tracks\": [";
+    bool ok = true;
+    for (int i = 1; i <= song.TrackCount; ++i) {
+        out += i == 1 ? "[" : ", [";
+        bool first = true;
+        song.Tracks(i).forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
+            for (const NoteRec& n : notes) {
+                out += first ? "[" : ", [";
+                first = false;
+                out += std::to_string(s) + ", " + std::to_string(n.Status) + ", " + std::to_string(n.Pitch) + ", " +
+                    std::to_string(static_cast<std::int64_t>(n.Time)) + "]";
+            }
+            ok = flushIfLarge(out) && ok;
+        });
+        out += "]";
+    }
+    out += "], \"fileInfo\": [" + songText(song.FileInfo1) + ", " + songText(song.FileInfo2) + "]";
+    out += ", \"songInfo\": [" + songText(song.SongInfo1) + ", " + songText(song.SongInfo2) + ", " +
+        songText(song.SongInfo3) + "]";
+    out += ", \"lyrics\": [";
+    bool first = true;
+    for (const auto& [slot, text] : song.Lyrics().nonEmpty()) {
+        out += (first ? "[" : ", [") + std::to_string(slot) + ", " + songText(text) + "]";
+        first = false;
+        ok = flushIfLarge(out) && ok;
+    }
+    out += "]}\n";
+    ok = writeOut(out) && ok;
+    if (!ok || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tunewright-kar dump: cannot write to standard output\n");
+        return kExitFailed;
+    }
+    return kExitOk;
+}

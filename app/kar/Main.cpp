@@ -1,0 +1,72 @@
+// tunewright-kar: the song files of Tunewright Creator without the window, for batch work
+// and for checking files. One subcommand per task, found in the table below.
+#include "Tool.h"
+
+#ifdef TW_WITH_RENDER
+#include "Render.h"
+#endif
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+struct Subcommand {
+    std::string_view name;
+    int (*run)(const std::vector<std::string>& args);
+    std::string_view usage;
+    std::string_view summary;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"dump", runDump, "dump [--kar|--mid] FILE", "print the loaded song as JSON"},
+    {"make", runMake, "make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...",
+        "save IN as the karaoke file OUT with lyrics and texts"},
+    {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
+#ifdef TW_WITH_RENDER
+    {"render", runRender, "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]",
+        "render the song's audio to a WAV file"},
+#endif
+};
+
+void printUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage:\n");
+    for (const Subcommand& c : kSubcommands)
+        std::fprintf(to, "  tunewright-kar %.*s\n      %.*s\n", static_cast<int>(c.usage.size()), c.usage.data(),
+            static_cast<int>(c.summary.size()), c.summary.data());
+    std::fprintf(to, "Without --kar or --mid a file is loaded as karaoke when its name ends in .kar.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using tw::kar::kExitFailed;
+    using tw::kar::kExitUsage;
+
+    if (argc < 2) {
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    std::string_view command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        printUsage(stdout);
+        return tw::kar::kExitOk;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Subcommand& c : kSubcommands) {
+        if (c.name != command)
+            continue;
+        try {
+            return c.run(args);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tunewright-kar %s: %s\n", argv[1], e.what());
+            return kExitFailed;
+        }
+    }
+    std::fprintf(stderr, "tunewright-kar: unknown command \"%s\"\n", argv[1]);
+    printUsage(stderr);
+    return kExitUsage;
+}

@@ -1,0 +1,175 @@
+// `tunewright-kar make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...`:
+// loads IN, sets lyrics and texts, saves OUT with the karaoke writer.
+#include "Tool.h"
+
+#include "midifile/KarWriter.h"
+#include "model/Cp1252.h"
+#include "model/Failure.h"
+#include "model/Texts.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kUsage = "make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...";
+constexpr std::size_t kMaxInfoOptions = 2;
+constexpr std::size_t kMaxTitleOptions = 3;
+
+struct MakeOptions {
+    tw::kar::LoadAs as = tw::kar::LoadAs::ByName;
+    std::vector<std::string> files;
+    std::optional<std::string> lyrics;
+    std::vector<std::string> info;
+    std::vector<std::string> titles;
+};
+
+// A command-line or lyric-file text (UTF-8) as the song holds it; nothing when Windows-1252
+// cannot hold it, with the reason in `error`.
+std::optional<std::string> songBytes(const std::string& utf8, std::string& error)
+{
+    tw::Cp1252Encoding e = tw::utf8ToCp1252(utf8);
+    if (e.invalid > 0) {
+        error = "is not valid UTF-8";
+        return std::nullopt;
+    }
+    if (e.unmappable > 0) {
+        error = "has characters that Windows-1252 cannot hold";
+        return std::nullopt;
+    }
+    return e.bytes;
+}
+
+class StderrSink final : public tw::MessageSink {
+public:
+    void show(const std::string&, const std::string& text, tw::MessageIcon) override
+    {
+        std::fprintf(stderr, "tunewright-kar make: %s\n", text.c_str());
+    }
+};
+
+// Reads "SLOT<TAB>TEXT" lines into the song's lyrics. Blank lines are skipped; a UTF-8 byte
+// order mark at the start is allowed. Returns an error text, empty when all went in.
+std::string readLyricSheet(const std::string& path, tw::Song& song, tw::Slot songLength)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "cannot read the lyrics file " + path;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        auto where = [&] { return path + " line " + std::to_string(number) + ": "; };
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return where() + "expected SLOT<TAB>TEXT";
+        tw::Slot slot = 0;
+        const char* first = line.data();
+        auto [end, ec] = std::from_chars(first, first + tab, slot);
+        if (ec != std::errc() || end != first + tab || tab == 0 || slot < 0)
+            return where() + "\"" + line.substr(0, tab) + "\" is not a slot number";
+        if (slot > songLength)
+            return where() + "slot " + std::to_string(slot) + " lies beyond the song's last slot, " +
+                std::to_string(songLength);
+        std::string error;
+        std::optional<std::string> text = songBytes(line.substr(tab + 1), error);
+        if (!text)
+            return where() + "the text " + error;
+        song.Lyrics().set(slot, std::move(*text));
+    }
+    if (in.bad())
+        return "cannot read the lyrics file " + path;
+    return {};
+}
+
+} // namespace
+
+int runMake(const std::vector<std::string>& args)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    MakeOptions o;
+    bool kar = false;
+    bool mid = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--kar") {
+            kar = true;
+        } else if (word == "--mid") {
+            mid = true;
+        } else if (word == "--lyrics" || word == "--info" || word == "--title") {
+            if (i + 1 == args.size())
+                return usageError("make", kUsage, word + " needs a value");
+            const std::string& value = args[++i];
+            if (word == "--lyrics") {
+                if (o.lyrics)
+                    return usageError("make", kUsage, "give --lyrics once");
+                o.lyrics = value;
+            } else {
+                (word == "--info" ? o.info : o.titles).push_back(value);
+            }
+        } else if (word.starts_with("--")) {
+            return usageError("make", kUsage, "unknown option " + word);
+        } else {
+            o.files.push_back(word);
+        }
+    }
+    if (kar && mid)
+        return usageError("make", kUsage, "give --kar or --mid, not both");
+    o.as = kar ? LoadAs::Karaoke : mid ? LoadAs::Midi : LoadAs::ByName;
+    if (o.files.size() != 2)
+        return usageError("make", kUsage, "give the song to load and the karaoke file to write");
+    if (o.info.size() > kMaxInfoOptions)
+        return usageError("make", kUsage, "a song has two information lines: give --info at most twice");
+    if (o.titles.size() > kMaxTitleOptions)
+        return usageError("make", kUsage, "a song has three title lines: give --title at most three times");
+
+    const std::string& in = o.files[0];
+    const std::string& out = o.files[1];
+    ToolLoad load = loadForTool(in, o.as);
+    if (!load.result.ok) {
+        reportFailedLoad("make", in, load);
+        return kExitFailed;
+    }
+    Song& song = load.song;
+
+    if (o.lyrics) {
+        std::string error = readLyricSheet(*o.lyrics, song, load.result.songLength);
+        if (!error.empty()) {
+            std::fprintf(stderr, "tunewright-kar make: %s\n", error.c_str());
+            return kExitFailed;
+        }
+    }
+    std::string* infoLines[] = {&song.FileInfo1, &song.FileInfo2};
+    std::string* titleLines[] = {&song.SongInfo1, &song.SongInfo2, &song.SongInfo3};
+    auto setLines = [&](const std::vector<std::string>& values, std::string* const* lines, const char* option) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            std::string error;
+            std::optional<std::string> text = songBytes(values[k], error);
+            if (!text) {
+                std::fprintf(stderr, "tunewright-kar make: %s \"%s\" %s\n", option, values[k].c_str(), error.c_str());
+                return false;
+            }
+            *lines[k] = std::move(*text);
+        }
+        return true;
+    };
+    if (!setLines(o.info, infoLines, "--info") || !setLines(o.titles, titleLines, "--title"))
+        return kExitFailed;
+
+    StderrSink messages;
+    try {
+        WriteKar(song, out, load.result.songLength, messages);
+    } catch (const RuntimeFailure& failure) {
+        std::fprintf(stderr, "tunewright-kar make: %s\n", failure.what());
+        return kExitFailed;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,152 @@
+// The subcommands' shared pieces.
+#include "Tool.h"
+
+#include "model/Failure.h"
+
+#include <cstdio>
+
+namespace tw::kar {
+
+namespace {
+
+class CollectingSink final : public MessageSink {
+public:
+    explicit CollectingSink(std::vector<std::string>& texts) : m_texts(texts) {}
+    void show(const std::string&, const std::string& text, MessageIcon) override { m_texts.push_back(text); }
+
+private:
+    std::vector<std::string>& m_texts;
+};
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when there is none.
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i)
+{
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = at(i);
+    std::size_t n;
+    char32_t value;
+    char32_t minimum;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        n = 2, value = lead & 0x1F, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        n = 3, value = lead & 0x0F, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        n = 4, value = lead & 0x07, minimum = 0x10000;
+    else
+        return 0;
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (at(i + k) & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+int usageError(std::string_view command, std::string_view usage, const std::string& what)
+{
+    std::fprintf(stderr, "tunewright-kar %.*s: %s\nusage: tunewright-kar %.*s\n", static_cast<int>(command.size()),
+        command.data(), what.c_str(), static_cast<int>(usage.size()), usage.data());
+    return kExitUsage;
+}
+
+bool takeLoadOption(std::vector<std::string>& args, LoadAs& as, std::string& error)
+{
+    std::vector<std::string> rest;
+    bool kar = false;
+    bool mid = false;
+    for (std::string& a : args) {
+        if (a == "--kar")
+            kar = true;
+        else if (a == "--mid")
+            mid = true;
+        else
+            rest.push_back(std::move(a));
+    }
+    args = std::move(rest);
+    if (kar && mid) {
+        error = "give --kar or --mid, not both";
+        return false;
+    }
+    as = kar ? LoadAs::Karaoke : mid ? LoadAs::Midi : LoadAs::ByName;
+    return true;
+}
+
+ToolLoad loadForTool(const std::string& path, LoadAs as)
+{
+    ToolLoad load;
+    bool kar = as == LoadAs::Karaoke || (as == LoadAs::ByName && hasKaraokeExtension(path));
+    CollectingSink sink(load.messages);
+    load.result = loadSong(load.song, path, kar, sink);
+    return load;
+}
+
+void reportFailedLoad(std::string_view command, const std::string& path, const ToolLoad& load)
+{
+    for (const std::string& m : load.messages)
+        std::fprintf(stderr, "tunewright-kar %.*s: %s\n", static_cast<int>(command.size()), command.data(), m.c_str());
+    if (!load.result.failure.empty())
+        std::fprintf(stderr, "tunewright-kar %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+            failureText(path, load.result).c_str());
+}
+
+std::string failureText(const std::string& path, const LoadResult& result)
+{
+    if (result.failure.find(path) != std::string::npos)
+        return result.failure;
+    return path + ": " + result.failure;
+}
+
+std::string jsonString(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = utf8SequenceAt(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD
+            ++i;
+            continue;
+        }
+        // C1 controls (the bytes Windows-1252 leaves undefined decode to these) are escaped
+        // like the C0 ones, so that the output stays readable.
+        bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F || c1) {
+            unsigned code = c1 ? static_cast<unsigned char>(text[i + 1]) : c;
+            out += "\\u00";
+            out.push_back(kHex[code >> 4]);
+            out.push_back(kHex[code & 0xF]);
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    out.push_back('"');
+    return out;
+}
+
+bool writeOut(std::string_view text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+} // namespace tw::kar

@@ -151,7 +151,7 @@ void FluidEngine::loadSoundFont(const std::string& wanted)
 void FluidEngine::openDriver()
 {
     fluid_settings_t* settings = m_settings.get();
-    if (!m_noDevice) {
+    if (m_output == AudioOutput::Device && !m_noDevice) {
         for (const char* name : kDrivers) {
             if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_FAILED)
                 continue; // not built into this FluidSynth
@@ -164,8 +164,8 @@ void FluidEngine::openDriver()
         m_noDevice = true;
         m_notices.emplace_back(texts::kNoAudioDevice);
     }
-    // No device: the file driver renders in real time into nothing, so the song still
-    // plays, silently, with its positions.
+    // No device (or silence asked for): the file driver renders in real time into nothing,
+    // so the song still plays, unheard, with its positions and notifications.
     fluid_settings_setstr(settings, "audio.driver", "file");
     fluid_settings_setstr(settings, "audio.file.name", "/dev/null");
     fluid_settings_setstr(settings, "audio.file.type", "raw");
@@ -196,7 +196,7 @@ void FluidEngine::load(std::span<const std::uint8_t> synthBytes)
     m_seeking = false;
     m_stoppedByUs = true;
     m_playingGen = m_lastGen;
-    if (m_output == AudioOutput::Device) {
+    if (m_output != AudioOutput::Offline) {
         try {
             openDriver();
         } catch (...) {

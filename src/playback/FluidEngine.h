@@ -20,6 +20,7 @@ namespace tw {
 
 enum class AudioOutput {
     Device,  // the first audio driver that opens, or real-time silence when none does
+    Silent,  // real-time silence: plays and moves as with sound, heard by no one
     Offline, // no driver: the owner renders blocks and so drives the clock
 };
 

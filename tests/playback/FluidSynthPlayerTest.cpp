@@ -7,6 +7,7 @@
 #include "support/TestPaths.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,6 +281,53 @@ TEST_F(OfflinePlayer, PlayingTheExampleSongFromStartToEnd)
     m_player->setWait(true);
     m_player->Play();
     EXPECT_EQ(m_player->PlayPosition(), length);
+}
+
+} // namespace
+} // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The same player in real time, through the silent driver and the Qt event loop: commands
+// cross to the audio thread and the end of a play comes back by the clock.
+TEST(RealTimePlayer, PlaysUnheardWithTheSameCommandsAndNotifications)
+{
+    const std::string soundFont = smallSoundFont();
+    if (soundFont.empty())
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    TempDir dir;
+    FluidSynthPlayer player(EngineSetup{AudioOutput::Silent, soundFont, kRate});
+    NotificationLog log(player);
+    player.setFileName(QString::fromStdString(busySong(16).writeTo(dir / "song.mid").string()));
+    player.Open();
+    ASSERT_TRUE(player.Playable());
+    EXPECT_TRUE(player.notice().isEmpty());
+
+    player.setFrom(2);
+    player.setTo(4);
+    player.setWait(true);
+    player.Play();
+    EXPECT_EQ(player.DeviceMode(), kModeStopped);
+    EXPECT_EQ(player.PlayPosition(), 4);
+
+    player.setWait(false);
+    player.setFrom(10);
+    player.setTo(12);
+    QObject::connect(&player, &SequencerPlayer::PlayPressed, &player, [&player] { player.setStatusInterval(1); });
+    QObject::connect(&player, &SequencerPlayer::StatusTick, &player, [&player] {
+        if (player.DeviceMode() == kModeStopped)
+            player.setStatusInterval(0);
+    });
+    player.pressPlay();
+    EXPECT_TRUE(QTest::qWaitFor([&log] { return log.count("PlayerResync") > 0; }, 10'000));
+    const std::vector<Slot> seen = log.tickPositions();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    ASSERT_GE(log.lines.size(), 3);
+    EXPECT_EQ(log.lines.first(), "PlayPressed");
+    EXPECT_EQ(log.lines[log.lines.size() - 2], "StatusTick 12 525");
+    EXPECT_EQ(log.lines.last(), "PlayerResync");
+    player.Close();
 }
 
 } // namespace

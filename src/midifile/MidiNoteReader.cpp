@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace tw {
 
@@ -70,6 +72,19 @@ private:
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
 };
 
+// A sounding note takes at least three bytes of the track (a one-byte delta and two data
+// bytes under running status), so the track's length bounds its notes. Reserving that much
+// saves copying the grid as it grows; the pages never written to cost no memory.
+void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
+{
+    try {
+        track.reserveNotes(static_cast<std::size_t>(trackBytes / 3));
+    } catch (const std::bad_alloc&) {
+        // Not enough address space for the bound: the track grows as it goes instead.
+    } catch (const std::length_error&) {
+    }
+}
+
 } // namespace
 
 bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot songLength, MessageSink& messages)
@@ -113,6 +128,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
         const std::uint64_t events = chunk + 8;
         c.limitTo(events + c.bigEndian32(chunk + 4),
             "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
+        reserveRoom(track, c.limit() > events ? c.limit() - events : 0);
         slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
         NoteCollector notes(track, song.Division);
         chunk = walk::walkTrack(c, events, status, notes).next;

@@ -41,6 +41,14 @@ std::size_t TrackRec::addNote(Slot s, NoteRec note)
     return m_notes.size() - 1;
 }
 
+void TrackRec::reserveNotes(std::size_t notes)
+{
+    std::size_t groups = static_cast<std::size_t>(std::min<Slot>(static_cast<Slot>(notes), m_slotCount));
+    m_notes.reserve(m_notes.size() + notes);
+    m_slotNumbers.reserve(m_slotNumbers.size() + groups);
+    m_slotStart.reserve(m_slotStart.size() + groups);
+}
+
 std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
 {
     auto it = std::upper_bound(m_slotNumbers.begin(), m_slotNumbers.end(), after);

@@ -46,6 +46,9 @@ public:
     // Adds a note at the end of slot s. Notes arrive in slot order (the reader walks time
     // forward), so s is never below the slot of the previous note. Returns its index.
     std::size_t addNote(Slot s, NoteRec note);
+    // Room for up to `notes` more notes, for a reader that knows an upper bound: the track
+    // then grows without copying. Room never written to takes address space, not memory.
+    void reserveNotes(std::size_t notes);
     NoteRec& noteAt(std::size_t index) { return m_notes[index]; }
     const NoteRec& noteAt(std::size_t index) const { return m_notes[index]; }
     std::size_t noteCount() const { return m_notes.size(); }

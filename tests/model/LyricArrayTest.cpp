@@ -1,0 +1,56 @@
+// The sparse lyric array: slots 0..SongLength, and nothing outside them.
+#include "model/LyricSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+TEST(LyricArray, BeforeAnyLoadItHasNoElements)
+{
+    LyricArray lyrics;
+    EXPECT_FALSE(lyrics.created());
+    EXPECT_EQ(lyrics.size(), 0);
+    EXPECT_THROW(lyrics(0), RuntimeFailure);
+    EXPECT_THROW(lyrics.set(0, "la"), RuntimeFailure);
+}
+
+TEST(LyricArray, SlotsOutsideZeroToSongLengthAreRunTimeFailures)
+{
+    LyricArray lyrics;
+    lyrics.recreate(20);
+    EXPECT_EQ(lyrics.size(), 21);
+    for (Slot s : {Slot{-1}, Slot{21}, Slot{1} << 50}) {
+        EXPECT_THROW(lyrics(s), RuntimeFailure) << s;
+        EXPECT_THROW(lyrics.set(s, "x"), RuntimeFailure) << s;
+    }
+    lyrics.set(20, "end");
+    EXPECT_EQ(lyrics(20), "end");
+    EXPECT_EQ(lyrics(19), "");
+}
+
+TEST(LyricArray, EmptyTextClearsAndRecreateEmptiesAll)
+{
+    LyricArray lyrics;
+    lyrics.recreate(100);
+    lyrics.set(9, "b");
+    lyrics.set(3, "a");
+    lyrics.set(50, "c");
+    lyrics.set(50, "");
+    EXPECT_EQ(lyrics.nonEmpty(), (std::map<Slot, std::string>{{3, "a"}, {9, "b"}}));
+    lyrics.recreate(5);
+    EXPECT_TRUE(lyrics.nonEmpty().empty());
+    EXPECT_THROW(lyrics.set(9, "b"), RuntimeFailure);
+}
+
+TEST(LyricArray, ALongSongCostsOnlyItsLyrics)
+{
+    LyricArray lyrics;
+    lyrics.recreate(kMaxTick);
+    lyrics.set(kMaxTick, "last");
+    EXPECT_EQ(lyrics(kMaxTick), "last");
+    EXPECT_EQ(lyrics.nonEmpty().size(), 1u);
+}
+
+} // namespace
+} // namespace tw

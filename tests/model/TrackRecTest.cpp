@@ -1,0 +1,104 @@
+// The sparse note grid of a track: its bounds, its slot order, and that it holds only notes.
+#include "model/TrackRec.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+NoteRec note(int pitch, Tick time = 0, int status = 0x90)
+{
+    NoteRec n;
+    n.Time = time;
+    n.Status = static_cast<std::uint8_t>(status);
+    n.Pitch = static_cast<std::uint8_t>(pitch);
+    return n;
+}
+
+std::vector<int> pitchesAt(const TrackRec& t, Slot s)
+{
+    std::vector<int> pitches;
+    for (const NoteRec& n : t.Slots(s).Notes)
+        pitches.push_back(n.Pitch);
+    return pitches;
+}
+
+TEST(TrackRec, TrackWithoutSlotsHoldsNothing)
+{
+    TrackRec t;
+    EXPECT_FALSE(t.hasSlots());
+    EXPECT_THROW(t.Slots(0), RuntimeFailure);
+    EXPECT_THROW(t.addNote(0, note(60)), RuntimeFailure);
+}
+
+TEST(TrackRec, SlotsOutsideZeroToSongLengthAreRunTimeFailures)
+{
+    TrackRec t;
+    t.createSlots(10);
+    EXPECT_EQ(t.slotCount(), 11);
+    for (Slot s : {Slot{-1}, Slot{11}, Slot{1} << 40})
+        EXPECT_THROW(t.Slots(s), RuntimeFailure) << s;
+    EXPECT_THROW(t.addNote(11, note(60)), RuntimeFailure);
+    EXPECT_THROW(t.addNote(-1, note(60)), RuntimeFailure);
+    EXPECT_EQ(t.Slots(10).Count(), 0);
+    t.addNote(10, note(60));
+    EXPECT_EQ(pitchesAt(t, 10), std::vector<int>{60});
+}
+
+TEST(TrackRec, NotesGroupBySlotInTheOrderAdded)
+{
+    TrackRec t;
+    t.createSlots(100);
+    t.addNote(0, note(60));
+    t.addNote(0, note(64));
+    t.addNote(7, note(62));
+    std::size_t last = t.addNote(7, note(67, 300));
+    EXPECT_EQ(pitchesAt(t, 0), (std::vector<int>{60, 64}));
+    EXPECT_EQ(pitchesAt(t, 7), (std::vector<int>{62, 67}));
+    EXPECT_EQ(t.Slots(3).Count(), 0);
+    EXPECT_EQ(t.noteAt(last).Time, 300);
+    EXPECT_EQ(t.nextSlotWithNotes(0), Slot{7});
+    EXPECT_EQ(t.nextSlotWithNotes(7), std::nullopt);
+    // The reader walks time forward: a note for an earlier slot means a broken walk.
+    EXPECT_THROW(t.addNote(6, note(50)), RuntimeFailure);
+}
+
+TEST(TrackRec, TimeHoldsFortySevenBits)
+{
+    TrackRec t;
+    t.createSlots(0);
+    std::size_t i = t.addNote(0, note(60, kMaxTick));
+    EXPECT_EQ(t.noteAt(i).Time, kMaxTick);
+    t.noteAt(i).Time = kMaxTick - t.noteAt(i).Time;
+    EXPECT_EQ(t.noteAt(i).Time, 0);
+}
+
+TEST(TrackRec, ALongTrackCostsOnlyItsNotes)
+{
+    TrackRec t;
+    t.createSlots(kMaxTick);
+    t.addNote(kMaxTick / 2, note(60));
+    t.addNote(kMaxTick, note(61));
+    EXPECT_EQ(pitchesAt(t, kMaxTick), std::vector<int>{61});
+    int groups = 0;
+    t.forEachSlot([&](Slot, std::span<const NoteRec>) { ++groups; });
+    EXPECT_EQ(groups, 2);
+}
+
+TEST(TrackRec, ReservedRoomChangesNothingVisible)
+{
+    TrackRec t;
+    t.createSlots(1000);
+    t.reserveNotes(2);
+    for (int i = 0; i < 10; ++i)
+        t.addNote(i / 3, note(40 + i));
+    EXPECT_EQ(t.noteCount(), 10u);
+    EXPECT_EQ(pitchesAt(t, 1), (std::vector<int>{43, 44, 45}));
+    EXPECT_EQ(pitchesAt(t, 3), (std::vector<int>{49}));
+    t.createSlots(5); // a new load empties the track
+    EXPECT_EQ(t.noteCount(), 0u);
+    EXPECT_EQ(t.Slots(1).Count(), 0);
+}
+
+} // namespace
+} // namespace tw

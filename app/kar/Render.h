@@ -1,0 +1,10 @@
+// `tunewright-kar render`: a song's audio, rendered offline into a WAV file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// args are the words after "render": FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2].
+// Returns the tool's exit status (Tool.h): done, the song could not be rendered, or the
+// words are wrong. Reports on standard output and standard error.
+int runRender(const std::vector<std::string>& args);

@@ -66,9 +66,11 @@ std::uint64_t packPosition(std::uint32_t gen, Tick tick)
     return (std::uint64_t{gen} << 32) | static_cast<std::uint32_t>(tick);
 }
 
-void onCommandEvent(unsigned int, fluid_event_t*, fluid_sequencer_t*, void* data)
+void onCommandEvent(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* data)
 {
-    static_cast<FluidEngine*>(data)->applyCommand();
+    // The sequencer also calls with its own events, such as the unregistering at its end.
+    if (fluid_event_get_type(event) == FLUID_SEQ_TIMER)
+        static_cast<FluidEngine*>(data)->applyCommand();
 }
 
 int onPlayerTick(void* data, int tick)
@@ -125,9 +127,12 @@ FluidEngine::FluidEngine(const EngineSetup& setup) : m_output(setup.output), m_s
 
 FluidEngine::~FluidEngine()
 {
-    // The driver goes first (member order), so no audio thread is left calling back.
+    // The driver first, so that no audio thread is left calling back; then the rest in
+    // reverse order of creation while the members they call back into still live.
     m_driver.reset();
     m_player.reset();
+    m_commandEvent.reset();
+    m_sequencer.reset();
 }
 
 void FluidEngine::loadSoundFont(const std::string& wanted)

@@ -70,9 +70,9 @@ std::string NoteGlyph(int pitch, std::int64_t duration, int division)
 {
     if (division == 0)
         throw RuntimeFailure("the song's division is 0");
-    // The first two bounds are a sixteenth and an eighth of what their rows suggest, so
-    // a song's eighths and sixteenths come out as quarter notes. That is how it has
-    // always looked.
+    // The first two bounds are a quarter of the 0.375 and 0.75 one would expect, so a
+    // song's eighths and sixteenths come out as quarter notes: kept, as the score has
+    // always looked that way.
     const double r = static_cast<double>(duration) / division;
     std::string glyph = isSharp(pitch) ? "#" : " ";
     if (r <= 0.09375)

@@ -1,5 +1,5 @@
 // Finding the score's fonts, and the table that places Euterpe's glyphs where the drawing's
-// numbers expect the characters of the original music font.
+// numbers expect the score's characters.
 #include "MusicFont.h"
 
 #include "score/ScoreDrawer.h"
@@ -29,8 +29,8 @@ constexpr double kHeadDy = 222.0 * kUnit;          // head centre at the print's
 // its clef go up by the middle of that range, and the worst note (G2, A3) is 25 twips
 // (0.15 space) off.
 constexpr double kBassRaise = 65.0;
-// The drawing prints the F clef 15 twips below its staff, a step the original font's clef
-// made up for; Euterpe's clef shares the staff's baseline.
+// The drawing prints the F clef 15 twips below its staff, which suited the font its
+// numbers were made for; Euterpe's clef shares the staff's baseline.
 constexpr double kBassClefDrop = 15.0;
 
 // Horizontal layout of a note string (" q", "#h." ...), in twips from the print's x: the
@@ -54,9 +54,9 @@ struct Entry {
 constexpr double kOwn = -1.0;
 
 const Entry kTable[] = {
-    {'=', 0x1D11A, 0, kStaffDy, kOwn},           // five-line staff
-    {'&', 0x1D11E, 0, kStaffDy, kOwn},           // G clef
-    {'?', 0x1D122, 0, kStaffDy - kBassClefDrop, kOwn},           // F clef
+    {'=', 0x1D11A, 0, kStaffDy, kOwn},                 // five-line staff
+    {'&', 0x1D11E, 0, kStaffDy, kOwn},                 // G clef
+    {'?', 0x1D122, 0, kStaffDy - kBassClefDrop, kOwn}, // F clef
     {' ', 0, 0, 0, kLead},
     {'#', 0x266F, -(582.0 * kUnit) + kLead - kSharpGap, kHeadDy, kLead},
     {'x', 0x1D161, -200.0 * kUnit, kHeadDy, kHeadWidth + kDotGap},

@@ -47,8 +47,9 @@ void ScoreView::paintEvent(QPaintEvent* event)
 void ScoreView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position() * kTwipsPerPixel;
+    // Taken here: the window acts on the signal, and the press goes no further.
+    event->accept();
     emit mousePressed(event->button(), at.x(), at.y());
-    QWidget::mousePressEvent(event);
 }
 
 } // namespace tw

@@ -8,7 +8,6 @@
 #include <array>
 
 class QCheckBox;
-class QPushButton;
 
 namespace tw::ui {
 

@@ -192,10 +192,10 @@ TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)
     song.Current() = 0;
     TracksDialog dialog(song, page, nullptr);
     whileModal(dialog, [&] { dialog.showModal(); }, [&] {
-        QTest::mouseClick(dialog.box(2), Qt::LeftButton);
+        QTest::mouseClick(dialog.box(3), Qt::LeftButton);
         EXPECT_EQ(canvas.lines().front(), "clear");
-        EXPECT_EQ(canvas.printsWith(" q\"").size(), 3u) << "tracks 1, 3 and 4 drawn, track 2 not";
-        EXPECT_TRUE(canvas.printsWith("\" q\" c0").size() == 3u);
+        EXPECT_EQ(canvas.printsWith("\" q\" c0").size(), 3u) << "tracks 1, 2 and 4 drawn";
+        EXPECT_TRUE(canvas.printsWith("print 600 950 ").empty()) << "track 3's G4 is not";
         EXPECT_EQ(canvas.printsWith("\"Hey\"").size(), 1u) << "the lyrics are drawn";
         EXPECT_TRUE(canvas.printsWith("c12").empty()) << "no current-slot mark";
         dialog.accept();

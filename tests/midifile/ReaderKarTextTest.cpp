@@ -356,7 +356,7 @@ TEST_P(KarReaderFailure, ThrowsAndKeepsTheTargetPath)
     const KarFailureCase& c = GetParam();
     Bytes bytes = c.file();
     Song song;
-    song.Division = bytes[12] << 8 | bytes[13];
+    song.Division = bytes.size() >= 14 ? bytes[12] << 8 | bytes[13] : 96;
     song.Lyrics().recreate(c.songLength);
     RecordingSink sink;
     MemorySource source(bytes);

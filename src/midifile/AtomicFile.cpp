@@ -1,12 +1,12 @@
-// Whole-file reading and all-or-nothing replacement on POSIX file systems.
+// Positional reading and all-or-nothing replacement on POSIX file systems.
 #include "AtomicFile.h"
 
 #include "model/Failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -14,76 +14,38 @@
 
 namespace tw {
 
+static_assert(sizeof(off_t) == 8, "files beyond 2 GB need a 64-bit off_t");
+
 namespace {
+
+// Small: the planner reads chunk headers here and there, never the data it copies.
+constexpr std::size_t kReadWindow = 4096;
+// The copy's buffer where the kernel cannot copy by itself.
+constexpr std::size_t kCopyBuffer = 64 * 1024;
 
 std::string reasonOf(int error) { return std::system_category().message(error); }
 
-[[noreturn]] void failRead(const std::string& path, int error)
+// Reads exactly size bytes at pos; false with errno set on an error, with errno 0 when the
+// file ends first.
+bool readFully(int fd, std::uint8_t* out, std::size_t size, std::uint64_t pos)
 {
-    throw RuntimeFailure("cannot read " + path + ": " + reasonOf(error));
-}
-
-[[noreturn]] void failSave(const std::string& target, const std::string& what, int error)
-{
-    throw RuntimeFailure("cannot save " + target + ": " + what + ": " + reasonOf(error));
-}
-
-// Closes the descriptor and removes the temporary file unless the save went through.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-
-    // Creates a new file next to `finalPath` with a name no other file has; false with
-    // errno set when the folder does not allow it.
-    bool create(const std::filesystem::path& finalPath)
-    {
-        std::random_device seed;
-        std::mt19937_64 random(seed() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::filesystem::path candidate = finalPath;
-            candidate.replace_filename("." + finalPath.filename().string() + "." + std::to_string(random() % 1000000000) +
-                ".tmp");
-            // 0666 under the umask: the permissions any new file of the user gets.
-            int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_fd = fd;
-                m_path = candidate.string();
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
+    while (size > 0) {
+        ssize_t got = ::pread(fd, out, size, static_cast<off_t>(pos));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
         }
-        errno = EEXIST;
-        return false;
+        if (got == 0) {
+            errno = 0;
+            return false;
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+        pos += static_cast<std::uint64_t>(got);
     }
-
-    int fd() const { return m_fd; }
-    const std::string& path() const { return m_path; }
-
-    // Closes the descriptor, reporting the error close() found (a deferred write error).
-    int close()
-    {
-        int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-    // After the rename the file is the target: nothing left to remove.
-    void release() { m_path.clear(); }
-
-private:
-    int m_fd = -1;
-    std::string m_path;
-};
+    return true;
+}
 
 // A target that is a symbolic link is replaced where the link points, so the link stays.
 std::filesystem::path resolveTarget(const std::string& target)
@@ -100,104 +62,170 @@ std::filesystem::path resolveTarget(const std::string& target)
 
 } // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path)
+PositionalFile::PositionalFile(const std::string& path) : m_path(path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        failRead(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(errno));
     struct stat info{};
-    if (::fstat(fd, &info) != 0)
-        failRead(path, errno);
-    if (S_ISDIR(info.st_mode))
-        failRead(path, EISDIR);
-
-    std::vector<std::uint8_t> bytes;
-    try {
-        if (S_ISREG(info.st_mode) && info.st_size > 0)
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-        // The size is only a hint: read to the end, as the file may have changed meanwhile.
-        constexpr std::size_t kChunk = 1 << 16;
-        for (;;) {
-            std::size_t used = bytes.size();
-            bytes.resize(used + kChunk);
-            ssize_t got = ::read(fd, bytes.data() + used, kChunk);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    bytes.resize(used);
-                    continue;
-                }
-                failRead(path, errno);
-            }
-            bytes.resize(used + static_cast<std::size_t>(got));
-            if (got == 0)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        failRead(path, ENOMEM);
+    int error = ::fstat(m_fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(m_fd);
+        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(error));
     }
-    return bytes;
+    m_size = static_cast<std::uint64_t>(info.st_size);
 }
 
-void replaceFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes)
+PositionalFile::~PositionalFile() { ::close(m_fd); }
+
+std::span<const std::uint8_t> PositionalFile::window(std::uint64_t pos, std::size_t minBytes)
+{
+    if (pos >= m_size)
+        throw RuntimeFailure("cannot read " + m_path + ": read past its end");
+    std::uint64_t wanted = std::min<std::uint64_t>(minBytes, m_size - pos);
+    if (pos < m_bufferStart || pos + wanted > m_bufferStart + m_buffer.size()) {
+        std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, std::uint64_t{kReadWindow}), m_size - pos));
+        m_buffer.resize(length);
+        if (!readFully(m_fd, m_buffer.data(), length, pos)) {
+            int error = errno;
+            m_buffer.clear();
+            throw RuntimeFailure("cannot read " + m_path + ": " +
+                (error ? reasonOf(error) : std::string("it became shorter while being read")));
+        }
+        m_bufferStart = pos;
+    }
+    return std::span<const std::uint8_t>(m_buffer).subspan(static_cast<std::size_t>(pos - m_bufferStart));
+}
+
+FileReplacement::FileReplacement(const std::string& target) : m_target(target)
 {
     std::filesystem::path finalPath = resolveTarget(target);
-    if (finalPath.filename().empty() || finalPath.filename() == "." || finalPath.filename() == "..")
-        failSave(target, "it names a folder, not a file", EISDIR);
+    std::string name = finalPath.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        fail("it names a folder, not a file", EISDIR);
+    m_finalPath = finalPath.string();
 
     struct stat old{};
-    bool replacing = ::stat(finalPath.c_str(), &old) == 0;
+    bool replacing = ::stat(m_finalPath.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
-        failSave(target, "it is a folder", EISDIR);
+        fail("it is a folder", EISDIR);
 
-    TemporaryFile temp;
-    if (!temp.create(finalPath))
-        failSave(target, "cannot create a file in its folder", errno);
+    std::random_device seed;
+    std::mt19937_64 random(seed() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        std::filesystem::path candidate = finalPath;
+        candidate.replace_filename("." + name + "." + std::to_string(random() % 1000000000) + ".tmp");
+        // 0666 under the umask: the permissions any new file of the user gets.
+        m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_tempPath = candidate.string();
+        else if (errno != EEXIST)
+            fail("cannot create a file in its folder", errno);
+    }
+    if (m_fd < 0)
+        fail("cannot create a file in its folder", EEXIST);
 
     if (replacing) {
         // Best effort: a user who may not change the owner still gets the old permission bits.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0) {
+            if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
                 // the new file stays the saving user's
             }
         }
-        if (::fchmod(temp.fd(), old.st_mode & 07777) != 0)
-            failSave(target, "cannot give the new file the old one's permissions", errno);
+        if (::fchmod(m_fd, old.st_mode & 07777) != 0)
+            fail("cannot give the new file the old one's permissions", errno);
     }
+}
 
-    const std::uint8_t* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(temp.fd(), next, left);
+FileReplacement::~FileReplacement()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+}
+
+void FileReplacement::fail(const std::string& what, int error) const
+{
+    throw RuntimeFailure("cannot save " + m_target + ": " + what + ": " + reasonOf(error));
+}
+
+void FileReplacement::writeAll(const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(m_fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            failSave(target, "writing failed", errno);
+            fail("writing failed", errno);
         }
-        next += written;
-        left -= static_cast<std::size_t>(written);
+        data += written;
+        size -= static_cast<std::size_t>(written);
     }
-    if (::fsync(temp.fd()) != 0)
-        failSave(target, "flushing to disk failed", errno);
-    if (temp.close() != 0)
-        failSave(target, "writing failed", errno);
+}
 
-    if (::rename(temp.path().c_str(), finalPath.c_str()) != 0)
-        failSave(target, "cannot replace it", errno);
-    temp.release();
+void FileReplacement::write(std::span<const std::uint8_t> bytes) { writeAll(bytes.data(), bytes.size()); }
 
-    // Make the rename itself durable; the file is complete either way, so errors here are
-    // not failures of the save.
-    std::filesystem::path folder = finalPath.parent_path();
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+void FileReplacement::copy(PositionalFile& from, std::uint64_t pos, std::uint64_t length)
+{
+    auto sourceFailed = [&](int error) {
+        throw RuntimeFailure("cannot save " + m_target + ": cannot read " + from.path() + ": " +
+            (error ? reasonOf(error) : std::string("it became shorter while being saved")));
+    };
+    // In the kernel first: no copy through this process's memory.
+    while (length > 0) {
+        off_t offset = static_cast<off_t>(pos);
+        ssize_t done = ::copy_file_range(from.descriptor(), &offset, m_fd, nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)), 0);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM ||
+                errno == EBADF)
+                break; // not between these files: copy through a buffer
+            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+                fail("writing failed", errno);
+            sourceFailed(errno);
+        }
+        if (done == 0)
+            sourceFailed(0);
+        pos += static_cast<std::uint64_t>(done);
+        length -= static_cast<std::uint64_t>(done);
     }
+    if (length == 0)
+        return;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyBuffer)));
+    while (length > 0) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+        if (!readFully(from.descriptor(), buffer.data(), n, pos))
+            sourceFailed(errno);
+        writeAll(buffer.data(), n);
+        pos += n;
+        length -= n;
+    }
+}
+
+void FileReplacement::commit()
+{
+    if (::fsync(m_fd) != 0)
+        fail("flushing to disk failed", errno);
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail("writing failed", errno);
+    if (::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0)
+        fail("cannot replace it", errno);
+    // The folder is not flushed: after a power cut right after the rename the folder may
+    // still show the old file, whole, which is all the save promises; flushing it would
+    // cost as much again as writing the file.
+    m_tempPath.clear();
+}
+
+void replaceFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes)
+{
+    FileReplacement file(target);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace tw

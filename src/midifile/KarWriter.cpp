@@ -7,7 +7,9 @@
 #include "model/SlotMath.h"
 #include "model/Texts.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace tw {
@@ -75,75 +77,102 @@ void appendTaggedLine(Bytes& out, std::string_view tag, const std::string& text,
     appendMetaText(out, 0, kMetaText, std::string(tag) + text);
 }
 
-// Bounded reads over the loaded file's bytes; running past the end is a run-time failure
-// naming the file.
+// Reads the loaded file's header and chunk headers, bounded by its size; running past the
+// end is a run-time failure naming the file. The chunks' data is never read here.
 class InputCursor {
 public:
-    InputCursor(std::span<const std::uint8_t> bytes, const std::string& path) : m_bytes(bytes), m_path(path) {}
+    InputCursor(ByteSource& file, const std::string& path) : m_file(file), m_path(path) {}
 
     std::uint64_t position() const { return m_pos; }
-    void seek(std::uint64_t pos, std::string_view what)
-    {
-        require(pos, 0, what);
-        m_pos = pos;
-    }
+    void seek(std::uint64_t pos) { m_pos = pos; }
 
     std::uint32_t bigEndian(int width, std::string_view what)
     {
-        require(m_pos, static_cast<std::uint64_t>(width), what);
+        std::span<const std::uint8_t> bytes = take(static_cast<std::uint64_t>(width), what);
         std::uint32_t value = 0;
-        for (int i = 0; i < width; ++i)
-            value = (value << 8) | m_bytes[static_cast<std::size_t>(m_pos++)];
+        for (std::uint8_t b : bytes)
+            value = (value << 8) | b;
         return value;
+    }
+
+    bool tagIs(std::string_view tag, std::string_view what)
+    {
+        std::span<const std::uint8_t> bytes = take(tag.size(), what);
+        return std::equal(bytes.begin(), bytes.end(), tag.begin());
+    }
+
+    // Passes over count bytes that must all lie within the file.
+    void skip(std::uint64_t count, std::string_view what)
+    {
+        require(count, what);
+        m_pos += count;
+    }
+
+private:
+    void require(std::uint64_t count, std::string_view what) const
+    {
+        if (m_pos > m_file.size() || count > m_file.size() - m_pos)
+            throw RuntimeFailure(m_path + " ends inside " + std::string(what));
     }
 
     std::span<const std::uint8_t> take(std::uint64_t count, std::string_view what)
     {
-        require(m_pos, count, what);
-        auto part = m_bytes.subspan(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(count));
+        require(count, what);
+        std::span<const std::uint8_t> bytes = m_file.window(m_pos, static_cast<std::size_t>(count)).first(count);
         m_pos += count;
-        return part;
+        return bytes;
     }
 
-private:
-    void require(std::uint64_t pos, std::uint64_t count, std::string_view what) const
-    {
-        if (pos > m_bytes.size() || count > m_bytes.size() - pos)
-            throw RuntimeFailure(m_path + " ends inside " + std::string(what));
-    }
-
-    std::span<const std::uint8_t> m_bytes;
+    ByteSource& m_file;
     std::uint64_t m_pos = 0;
     const std::string& m_path;
 };
 
-bool isTrackTag(std::span<const std::uint8_t> tag)
-{
-    return tag.size() == 4 && tag[0] == 'M' && tag[1] == 'T' && tag[2] == 'r' && tag[3] == 'k';
-}
+// The file to write: bytes of its own (header, the two new tracks) and stretches of the
+// loaded file copied as they are, in order.
+struct KarPlan {
+    struct Piece {
+        bool fromInput;
+        std::uint64_t offset; // in the input, or in `own`
+        std::uint64_t length;
+    };
+    Bytes own;
+    std::vector<Piece> pieces;
+    std::uint64_t size = 0;
+
+    // Adds the bytes appended to `own` since `from`.
+    void ownSince(std::size_t from)
+    {
+        if (own.size() > from)
+            add({false, from, own.size() - from});
+    }
+    void add(Piece piece)
+    {
+        pieces.push_back(piece);
+        size += piece.length;
+    }
+};
 
 // Reads chunk `number`'s tag; one that is not "MTrk" shows the program's message and ends
 // the save, so nothing is written from a file whose chunks are not where the copy expects.
 void expectTrackTag(InputCursor& input, int number, std::string_view message, const std::string& path,
     MessageSink& messages)
 {
-    std::string what = "its track chunk " + std::to_string(number);
-    if (!isTrackTag(input.take(4, what))) {
+    if (!input.tagIs("MTrk", "its track chunk " + std::to_string(number))) {
         messages.show(std::string(texts::kProgramTitle), std::string(message), MessageIcon::None);
-        throw RuntimeFailure("track chunk " + std::to_string(number) + " of " + path +
-            " does not begin with \"MTrk\"");
+        throw RuntimeFailure("track chunk " + std::to_string(number) + " of " + path + " does not begin with \"MTrk\"");
     }
 }
 
-void copyTrackChunk(Bytes& out, InputCursor& input, int number, const std::string& path, MessageSink& messages)
+// A chunk of the input kept as it is: tag, length and data in one piece.
+void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, const std::string& path, MessageSink& messages)
 {
+    std::uint64_t start = input.position();
     expectTrackTag(input, number, texts::kCopyProblem, path, messages);
     std::string what = "its track chunk " + std::to_string(number);
     std::uint32_t length = input.bigEndian(4, what);
-    std::span<const std::uint8_t> data = input.take(length, what);
-    appendText(out, "MTrk");
-    appendBigEndian(out, length, 4);
-    out.insert(out.end(), data.begin(), data.end());
+    input.skip(length, what);
+    plan.add({true, start, 8 + std::uint64_t{length}});
 }
 
 void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
@@ -179,19 +208,16 @@ void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
     appendEndOfTrack(out);
 }
 
-} // namespace
-
-std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,
-    MessageSink& messages)
+KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSink& messages)
 {
     const std::string& path = song.SourcePath;
     if (song.Division < 1 || song.Division > 0x7FFF)
         throw RuntimeFailure("the song's division is " + std::to_string(song.Division) + ", which a file cannot hold");
 
     InputCursor in(input, path);
-    in.seek(4, "its header");
+    in.seek(4);
     std::uint64_t headerLength = in.bigEndian(4, "its header");
-    in.seek(10, "its header");
+    in.seek(10);
     std::uint64_t inputTracks = in.bigEndian(2, "its header");
 
     // The file keeps its first track; a karaoke file also has its information and words
@@ -205,18 +231,21 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
         throw RuntimeFailure(path + " has " + std::to_string(inputTracks) +
             " track chunks; with the two karaoke tracks that is more than a MIDI file can count");
 
-    Bytes out;
-    out.reserve(input.size() + 4096 + song.Lyrics().nonEmpty().size() * 16);
+    KarPlan plan;
+    Bytes& out = plan.own;
+    out.reserve(256 + song.Lyrics().nonEmpty().size() * 16);
     appendText(out, "MThd");
     appendBigEndian(out, 6, 4);
     appendBigEndian(out, 1, 2);
     appendBigEndian(out, outputTracks, 2);
     appendBigEndian(out, static_cast<std::uint64_t>(song.Division), 2);
+    plan.ownSince(0);
 
-    in.seek(8 + headerLength, "its header");
+    in.seek(8 + headerLength);
     int chunk = 1;
-    copyTrackChunk(out, in, chunk++, path, messages);
+    copyTrackChunk(plan, in, chunk++, path, messages);
 
+    std::size_t ownStart = out.size();
     appendNewTrack(out, "information track", [&] {
         appendMetaText(out, 0, kMetaTrackName, kKaraokeTrackName);
         appendMetaText(out, 0, kMetaText, kFileKindLine);
@@ -227,34 +256,61 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
         appendEndOfTrack(out);
     });
     appendNewTrack(out, "words track", [&] { appendWordsEvents(out, song, songLength); });
+    plan.ownSince(ownStart);
 
     if (song.SourceIsKar) {
         for (int i = 0; i < 2; ++i, ++chunk) {
             expectTrackTag(in, chunk, texts::kSkipProblem, path, messages);
             std::string what = "its track chunk " + std::to_string(chunk);
             std::uint32_t length = in.bigEndian(4, what);
-            in.take(length, what);
+            in.skip(length, what);
         }
     }
     for (std::uint64_t i = leading; i < inputTracks; ++i)
-        copyTrackChunk(out, in, chunk++, path, messages);
+        copyTrackChunk(plan, in, chunk++, path, messages);
+    return plan;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,
+    MessageSink& messages)
+{
+    MemorySource source(input);
+    KarPlan plan = planKar(song, source, songLength, messages);
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(plan.size));
+    for (const KarPlan::Piece& piece : plan.pieces) {
+        const std::uint8_t* from = (piece.fromInput ? input.data() : plan.own.data()) + piece.offset;
+        out.insert(out.end(), from, from + piece.length);
+    }
     return out;
 }
 
 void WriteKar(const Song& song, const std::string& target, Slot songLength, MessageSink& messages)
 {
-    std::vector<std::uint8_t> output;
+    // The loaded file is read through its own descriptor while the new file is written
+    // beside the target, and the target is replaced only at the end: saving over the loaded
+    // file works by whatever name it is reached, since nothing writes to what is read.
+    std::optional<PositionalFile> input;
+    KarPlan plan;
     try {
         if (song.SourcePath.empty())
             throw RuntimeFailure("no song has been loaded");
-        // The whole input is read before anything is written, so saving over the loaded
-        // file works by whatever name it is reached.
-        std::vector<std::uint8_t> input = readWholeFile(song.SourcePath);
-        output = BuildKar(song, input, songLength, messages);
+        input.emplace(song.SourcePath);
+        plan = planKar(song, *input, songLength, messages);
     } catch (const RuntimeFailure& failure) {
         throw RuntimeFailure("cannot save " + target + ": " + failure.what());
     }
-    replaceFileAtomically(target, output);
+    FileReplacement output(target);
+    for (const KarPlan::Piece& piece : plan.pieces) {
+        if (piece.fromInput)
+            output.copy(*input, piece.offset, piece.length);
+        else
+            output.write(std::span(plan.own).subspan(static_cast<std::size_t>(piece.offset),
+                static_cast<std::size_t>(piece.length)));
+    }
+    output.commit();
 }
 
 } // namespace tw

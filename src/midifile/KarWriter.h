@@ -18,9 +18,11 @@ namespace tw {
 std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,
     MessageSink& messages);
 
-// Reads song.SourcePath whole, builds the file and saves it to target atomically (a temporary
-// file in target's folder, flushed, renamed over target). On any failure target is as it was
-// and RuntimeFailure says what went wrong, naming the path.
+// Saves the file BuildKar would make from song.SourcePath to target, all or nothing: the
+// chunks are checked before anything is written, the new file is written beside target
+// (the copied tracks straight from the loaded file), flushed, and renamed over target. On
+// any failure target is as it was and RuntimeFailure("cannot save TARGET: reason") says
+// what went wrong.
 void WriteKar(const Song& song, const std::string& target, Slot songLength, MessageSink& messages);
 
 } // namespace tw

@@ -296,18 +296,38 @@ TEST_F(WriterFileTest, AWriteThatFailsPartWayLeavesTheTargetAsItWas)
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"song.mid", "out.kar"}));
 }
 
-TEST_F(WriterFileTest, TheInputIsReadWholeOrNotAtAll)
+// The loaded file changing under the save (cut shorter after the chunks were checked):
+// the save fails and the target stays.
+TEST_F(WriterFileTest, ASourceThatShrinksDuringTheCopyFailsTheSave)
 {
-    writeFile(dir / "data.bin", Bytes(200000, 0x5A));
-    EXPECT_EQ(readWholeFile((dir / "data.bin").string()), Bytes(200000, 0x5A));
-    writeFile(dir / "empty.bin", {});
-    EXPECT_EQ(readWholeFile((dir / "empty.bin").string()), Bytes{});
+    writeFile(dir / "source.bin", Bytes(100000, 0x5A));
+    writeFile(dir / "out.kar", {'k', 'e', 'e', 'p'});
+    PositionalFile source((dir / "source.bin").string());
+    EXPECT_EQ(source.size(), 100000u);
+    EXPECT_EQ(source.window(99990, 10)[9], 0x5A);
+    fs::resize_file(dir / "source.bin", 50000);
+    try {
+        FileReplacement out((dir / "out.kar").string());
+        out.write(Bytes{1, 2, 3});
+        out.copy(source, 0, 100000);
+        out.commit();
+        ADD_FAILURE() << "saved anyway";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_PRED2(contains, failure.what(), "cannot save " + (dir / "out.kar").string());
+        EXPECT_PRED2(contains, failure.what(), "became shorter");
+    }
+    EXPECT_EQ(readBytes(dir / "out.kar"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"source.bin", "out.kar"}));
+}
+
+TEST_F(WriterFileTest, AnInputThatCannotBeReadIsNamed)
+{
     for (const fs::path& bad : {dir / "absent.mid", dir.path()}) {
         try {
-            readWholeFile(bad.string());
-            ADD_FAILURE() << bad << " was read";
+            PositionalFile file(bad.string());
+            ADD_FAILURE() << bad << " was opened";
         } catch (const RuntimeFailure& failure) {
-            EXPECT_PRED2(contains, failure.what(), bad.string());
+            EXPECT_PRED2(contains, failure.what(), "cannot read " + bad.string());
         }
     }
 }

@@ -159,6 +159,24 @@ TEST_F(CliTest, MakeChangesOnlyWhatItIsGiven)
     EXPECT_EQ(lyricsOf(d), (std::map<Slot, std::string>{{0, "one"}, {8, "three"}, {12, "four"}}));
 }
 
+// Texts with quotes, backslashes, tabs and the bytes Windows-1252 leaves undefined come
+// out of dump as valid JSON that decodes to the same characters.
+TEST_F(CliTest, DumpEscapesEveryTextItPrints)
+{
+    const std::string awkward = "a\tb \"q\" \\ \u0081\u009D \u20AC";
+    writeText(dir / "lyrics.txt", "0\t" + awkward + "\n");
+    fs::path kar = dir / "awkward.kar";
+    ProcessResult made = tool({"make", exampleSong().string(), kar.string(), "--lyrics", (dir / "lyrics.txt").string(),
+        "--title", "say \"hi\"\\"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ProcessResult r = tool({"dump", kar.string()});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_PRED2(contains, r.out, "\\u0081\\u009d");
+    Json d = Json::parse(r.out);
+    EXPECT_EQ(lyricsOf(d), (std::map<Slot, std::string>{{0, awkward}}));
+    EXPECT_EQ(d["songInfo"][0].string(), "say \"hi\"\\");
+}
+
 // --kar and --mid decide over the name; without them a name ending in .kar in any letter
 // case is loaded as karaoke.
 TEST_F(CliTest, TheKindOfLoadFollowsTheOptionOrTheName)

@@ -17,7 +17,7 @@ TEST_F(KarWriterTest, EmptySongGivesThe101And23ByteTracksBetweenTheCopiedOnes)
     Song song = songForWriter(kSource, 96, false, songLengthOf(input));
 
     Bytes expected = concat({
-        // header: format 1, 1 + 2 tracks... the input's 2 chunks plus the two karaoke tracks
+        // header: format 1; 4 tracks, the input's 2 chunks and the two karaoke tracks; division 96
         ascii("MThd"), bigEndian(6, 4), {0x00, 0x01}, {0x00, 0x04}, {0x00, 0x60},
         // the input's first chunk, byte for byte
         midi.track(0).chunk(),

@@ -63,7 +63,7 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         const std::uint8_t b = c.at(q + 1);
         if (b == 0xFF) {
             if (c.at(q + 2) == 0x2F) {
-                c.at(q + 3);
+                c.at(q + 3); // its length byte, unchecked, but it must be in the track
                 return {q + 4, w};
             }
             std::uint64_t length = 0;

@@ -62,7 +62,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
         if (e.b == 0xFF) {
             std::uint8_t type = c.at(e.q + 2);
             if (type == 0x2F) {
-                c.at(e.q + 3);
+                c.at(e.q + 3); // the event's third byte must be in the track
                 chunk = e.q + 4;
                 break;
             }
@@ -102,7 +102,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
         if (e.b == 0xFF) {
             std::uint8_t type = c.at(e.q + 2);
             if (type == 0x2F) {
-                c.at(e.q + 3);
+                c.at(e.q + 3); // the event's third byte must be in the track
                 return true;
             }
             std::uint64_t length = 0;

@@ -77,10 +77,10 @@ private:
 // saves copying the grid as it grows; the pages never written to cost no memory.
 void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
 {
+    // Without the address space for the bound, the track grows as it goes instead.
     try {
         track.reserveNotes(static_cast<std::size_t>(trackBytes / 3));
     } catch (const std::bad_alloc&) {
-        // Not enough address space for the bound: the track grows as it goes instead.
     } catch (const std::length_error&) {
     }
 }

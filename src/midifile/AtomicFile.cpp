@@ -221,11 +221,4 @@ void FileReplacement::commit()
     m_tempPath.clear();
 }
 
-void replaceFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes)
-{
-    FileReplacement file(target);
-    file.write(bytes);
-    file.commit();
-}
-
 } // namespace tw

@@ -66,7 +66,4 @@ private:
     int m_fd = -1;
 };
 
-// Replaces target with bytes through a FileReplacement.
-void replaceFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes);
-
 } // namespace tw

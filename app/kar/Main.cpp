@@ -3,7 +3,7 @@
 #include "Tool.h"
 
 #ifdef TW_WITH_RENDER
-#include "Render.h"
+#include "RenderLauncher.h"
 #endif
 
 #include <cstdio>

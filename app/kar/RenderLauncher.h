@@ -1,0 +1,8 @@
+// `tunewright-kar render`, carried out by the tunewright-render program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// args are the words after "render"; returns an exit status only when the renderer cannot start.
+int runRender(const std::vector<std::string>& args);

@@ -57,7 +57,9 @@ int runDump(const std::vector<std::string>& arguments)
     std::string out = "{\"ok\": true, \"division\": " + std::to_string(song.Division) +
         ", \"songLength\": " + std::to_string(load.result.songLength) +
         ", \"trackCount\": " + std::to_string(song.TrackCount) +
-        ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") + ", \"tracks\": [";
+        ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") +
+        ", \"layout\": " + (load.result.layout == FileLayout::Converted ? "\"converted\"" : "\"standard\"") +
+        ", \"tracks\": [";
     bool ok = true;
     for (int i = 1; i <= song.TrackCount; ++i) {
         out += i == 1 ? "[" : ", [";

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tw::walk {
 
@@ -35,6 +36,18 @@ inline void checkTick(Tick w)
         throw RuntimeFailure("an event lies at tick " + std::to_string(w) + ", beyond the last tick a song may have");
 }
 
+// A meta event other than the end of track, for a walk that looks at texts and names.
+struct MetaEvent {
+    Tick w;              // absolute tick
+    std::uint8_t type;   // 0x01 text, 0x03 track name, 0x05 lyric...
+    std::uint64_t start; // first byte of its delta time
+    std::uint64_t data;  // its data, `length` bytes
+    std::uint64_t length;
+    // Its delta time is a data byte that came where a status byte was expected before any
+    // status (read again as a delta): the event cannot be cut out on its own.
+    bool afterStrayByte;
+};
+
 struct TrackEnd {
     std::uint64_t next; // where the next chunk starts: right after the end-of-track event
     Tick endTick;       // absolute tick of the end-of-track event
@@ -43,12 +56,16 @@ struct TrackEnd {
 // Walks one track's events from `pos` up to its end-of-track event. `status` is the running
 // status, carried in and out so that a track begins with the last status of the one before.
 // `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
-// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte).
+// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
+// also has meta(MetaEvent), it is told of every meta event but the end of track.
 template <typename Notes>
 TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
 {
     Tick w = 0;
+    bool stray = false;
     for (;;) {
+        const std::uint64_t start = pos;
+        const bool afterStray = std::exchange(stray, false);
         std::uint8_t x = c.at(pos);
         std::uint64_t delta = x & 0x7F;
         while (x & 0x80) {
@@ -67,7 +84,10 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
                 return {q + 4, w};
             }
             std::uint64_t length = 0;
-            pos = metaData(c, q + 3, length) + length;
+            const std::uint64_t data = metaData(c, q + 3, length);
+            if constexpr (requires { notes.meta(MetaEvent{}); })
+                notes.meta(MetaEvent{w, c.at(q + 2), start, data, length, afterStray});
+            pos = data + length;
             continue; // meta events leave the running status as it was
         }
         std::uint8_t s = b;
@@ -75,6 +95,7 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         if (b < 0x80) {
             if (status == 0) { // no status yet: the byte is read again as the next delta
                 pos = q + 1;
+                stray = true;
                 continue;
             }
             s = status;

@@ -107,7 +107,9 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
             }
             std::uint64_t length = 0;
             std::uint64_t data = walk::metaData(c, e.q + 3, length);
-            if (type == 0x01) {
+            // Lyric events count as text events here: the save replaces this track, so a
+            // lyric skipped here would be lost.
+            if (type == 0x01 || type == 0x05) {
                 std::string text = c.text(data, length);
                 bool title = contains(text, "@T");
                 if (title) {

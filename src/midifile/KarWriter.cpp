@@ -27,6 +27,8 @@ constexpr std::uint8_t kMetaTrackName = 0x03;
 constexpr std::uint8_t kMetaText = 0x01;
 // A delta time is at most four bytes of seven bits.
 constexpr Tick kMaxDelta = 0x0FFFFFFF;
+// The delta times of left-out events join the next event's: up to the readers' largest.
+constexpr std::uint64_t kMaxDeltaSum = (std::uint64_t{1} << 47) - 1;
 constexpr std::uint64_t kMaxChunkLength = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxTrackCount = std::numeric_limits<std::uint16_t>::max();
 
@@ -101,6 +103,12 @@ public:
         return std::equal(bytes.begin(), bytes.end(), tag.begin());
     }
 
+    std::uint8_t byteAt(std::uint64_t pos, std::string_view what)
+    {
+        m_pos = pos;
+        return take(1, what)[0];
+    }
+
     // Passes over count bytes that must all lie within the file.
     void skip(std::uint64_t count, std::string_view what)
     {
@@ -164,15 +172,125 @@ void expectTrackTag(InputCursor& input, int number, std::string_view message, co
     }
 }
 
-// A chunk of the input kept as it is: tag, length and data in one piece.
-void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, const std::string& path, MessageSink& messages)
+// The events of a converted karaoke file that saving leaves out, handed out chunk by chunk.
+class DroppedEvents {
+public:
+    explicit DroppedEvents(const std::vector<DroppedEvent>& events) : m_events(events) {}
+
+    // Those of chunk `number`; the chunks are asked for in order.
+    std::span<const DroppedEvent> ofChunk(int number)
+    {
+        std::size_t first = m_next;
+        while (m_next < m_events.size() && m_events[m_next].chunk == number)
+            ++m_next;
+        return std::span(m_events).subspan(first, m_next - first);
+    }
+    bool allHandedOut() const { return m_next == m_events.size(); }
+
+private:
+    const std::vector<DroppedEvent>& m_events;
+    std::size_t m_next = 0;
+};
+
+[[noreturn]] void droppedEventsDoNotMatch(const std::string& path, int number)
+{
+    throw RuntimeFailure("the events to leave out of track chunk " + std::to_string(number) + " are not in " + path +
+        " as it was loaded");
+}
+
+struct Delta {
+    std::uint64_t value;
+    std::uint64_t end; // just past its last byte
+};
+
+// A delta time that lies wholly before `end`.
+Delta readDelta(InputCursor& input, std::uint64_t pos, std::uint64_t end, const std::string& path, int number)
+{
+    const std::string what = "its track chunk " + std::to_string(number);
+    std::uint64_t value = 0;
+    for (;;) {
+        if (pos >= end || value > (kMaxDeltaSum >> 7))
+            droppedEventsDoNotMatch(path, number);
+        std::uint8_t b = input.byteAt(pos++, what);
+        value = (value << 7) | (b & 0x7F);
+        if (!(b & 0x80))
+            return {value, pos};
+    }
+}
+
+// A track chunk with some of its events left out. Every other byte is copied as it was; the
+// delta time of the event after a run of left-out events becomes its own delta plus theirs,
+// written anew as a variable-length quantity, so every kept event stays at its tick; and the
+// chunk's length is counted again. The events must be text, track name or lyric events lying
+// within the chunk, in order, as the load found them.
+void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint64_t dataStart, std::uint64_t length,
+    std::span<const DroppedEvent> dropped, const std::string& path)
+{
+    const std::uint64_t dataEnd = dataStart + length;
+    const std::string what = "its track chunk " + std::to_string(number);
+    Bytes& own = plan.own;
+    const std::size_t ownStart = own.size();
+    appendText(own, "MTrk");
+    const std::size_t lengthAt = own.size();
+    appendBigEndian(own, 0, 4);
+    plan.ownSince(ownStart);
+
+    std::uint64_t copied = dataStart; // the input before this is planned
+    std::uint64_t newLength = length;
+    for (std::size_t i = 0; i < dropped.size();) {
+        const std::uint64_t runStart = dropped[i].offset;
+        if (runStart < copied)
+            droppedEventsDoNotMatch(path, number);
+        std::uint64_t delta = 0;
+        std::uint64_t at = runStart;
+        for (; i < dropped.size() && dropped[i].offset == at; ++i) {
+            const DroppedEvent& e = dropped[i];
+            Delta its = readDelta(input, at, dataEnd, path, number);
+            if (e.length > dataEnd - at || its.end + 3 > at + e.length || input.byteAt(its.end, what) != 0xFF)
+                droppedEventsDoNotMatch(path, number);
+            std::uint8_t type = input.byteAt(its.end + 1, what);
+            if (type != 0x01 && type != 0x03 && type != 0x05)
+                droppedEventsDoNotMatch(path, number);
+            delta += its.value;
+            at += e.length;
+        }
+        Delta next = readDelta(input, at, dataEnd, path, number); // the end of track at the latest
+        delta += next.value;
+        if (delta > kMaxDeltaSum)
+            droppedEventsDoNotMatch(path, number);
+        if (runStart > copied)
+            plan.add({true, copied, runStart - copied});
+        const std::size_t deltaAt = own.size();
+        appendVlq(own, delta);
+        plan.ownSince(deltaAt);
+        newLength = newLength - (next.end - runStart) + (own.size() - deltaAt);
+        copied = next.end;
+    }
+    if (dataEnd > copied)
+        plan.add({true, copied, dataEnd - copied});
+    if (newLength > kMaxChunkLength)
+        throw RuntimeFailure("track chunk " + std::to_string(number) + " would be longer than a track chunk can be");
+    for (int i = 0; i < 4; ++i)
+        own[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newLength >> (24 - 8 * i));
+}
+
+// A chunk of the input kept as it is (tag, length and data in one piece), or without the
+// events that the load of a converted karaoke file marked to leave out.
+void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, std::span<const DroppedEvent> dropped,
+    const std::string& path, MessageSink& messages)
 {
     std::uint64_t start = input.position();
     expectTrackTag(input, number, texts::kCopyProblem, path, messages);
     std::string what = "its track chunk " + std::to_string(number);
     std::uint32_t length = input.bigEndian(4, what);
     input.skip(length, what);
-    plan.add({true, start, 8 + std::uint64_t{length}});
+    if (dropped.empty()) {
+        plan.add({true, start, 8 + std::uint64_t{length}});
+        return;
+    }
+    const std::uint64_t end = input.position();
+    planFilteredChunk(plan, input, number, start + 8, length, dropped, path);
+    input.seek(end);
 }
 
 void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
@@ -243,7 +361,9 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
 
     in.seek(8 + headerLength);
     int chunk = 1;
-    copyTrackChunk(plan, in, chunk++, path, messages);
+    DroppedEvents dropped(song.DroppedEvents);
+    copyTrackChunk(plan, in, chunk, dropped.ofChunk(chunk), path, messages);
+    ++chunk;
 
     std::size_t ownStart = out.size();
     appendNewTrack(out, "information track", [&] {
@@ -266,8 +386,10 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
             in.skip(length, what);
         }
     }
-    for (std::uint64_t i = leading; i < inputTracks; ++i)
-        copyTrackChunk(plan, in, chunk++, path, messages);
+    for (std::uint64_t i = leading; i < inputTracks; ++i, ++chunk)
+        copyTrackChunk(plan, in, chunk, dropped.ofChunk(chunk), path, messages);
+    if (!dropped.allHandedOut())
+        throw RuntimeFailure("the events to leave out name track chunks that " + path + " does not have");
     return plan;
 }
 

@@ -95,6 +95,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
     };
 
     song.SourcePath = path;
+    song.DroppedEvents.clear(); // they name bytes of the file read before
     ByteCursor c(file);
     if (!c.tagAt(0, "MThd"))
         return fault(texts::missingHeader(path, texts::kMidiKind));

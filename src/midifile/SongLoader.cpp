@@ -1,7 +1,6 @@
 // The load commands' steps.
 #include "SongLoader.h"
 
-#include "KarTextReader.h"
 #include "MidiNoteReader.h"
 #include "SongLength.h"
 #include "model/Texts.h"
@@ -21,6 +20,7 @@ void resetForLoad(Song& song, bool asKar)
     song.SongInfo3.clear();
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
+    song.DroppedEvents.clear();
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = kTrackShown;
 }
@@ -48,6 +48,8 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     song.Current() = 0;
 
     try {
+        if (asKar)
+            result.layout = chooseKarLayout(song, file);
         result.notesRead = ReadMidiNotes(song, path, file, result.songLength, messages);
         if (!result.notesRead) {
             result.failure.clear(); // the reader's message says what is wrong
@@ -56,7 +58,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         if (!result.playerOpened)
             return failed(result, path, messages);
         if (asKar) {
-            result.textRead = ReadKarText(song, path, file, messages);
+            result.textRead = readKarTextOfLayout(song, path, file, result.layout, messages);
             if (!result.textRead)
                 return failed(result, path, messages);
         }

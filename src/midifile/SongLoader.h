@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "KarLayout.h"
 #include "model/Failure.h"
 #include "model/Song.h"
 
@@ -16,6 +17,9 @@ struct LoadResult {
     bool notesRead = false;    // ReadMidiNotes returned true
     bool textRead = false;     // ReadKarText returned true (karaoke loads only)
     Slot songLength = 0;       // the player's SongLength; 0 when it could not open the file
+    // Converted when a karaoke load found another layout than the one its readers expect
+    // (the window says so in its status bar); Standard for every other load.
+    FileLayout layout = FileLayout::Standard;
     // Why the load failed when no reader's message says it: the run-time failure's reason,
     // which the program does not show (tools may). Empty after a format fault or success.
     std::string failure;
@@ -23,8 +27,9 @@ struct LoadResult {
 
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
 // do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
-// finds SongLength (ComputeSongLength), re-creates Lyrics to it with Current 0, reads the
-// notes and, for a karaoke file whose notes were read, its text. Every message goes to
+// finds SongLength (ComputeSongLength), re-creates Lyrics to it with Current 0, checks a
+// karaoke file's layout (chooseKarLayout), reads the notes and, for a karaoke file whose
+// notes were read, its text as its layout asks (readKarTextOfLayout). Every message goes to
 // `messages` in the order the program shows them: a reader's format fault, then, for any
 // failed load, "An error has occured while loading " + path + ".".
 //

@@ -6,6 +6,7 @@
 #include "TrackRec.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog
 constexpr std::size_t kInfoMaxChars = 253; // File Info and Song Info lines
 constexpr std::size_t kLyricMaxBytes = 255;
 
+// An event that saving leaves out of a track of the loaded file: a karaoke text of a file
+// whose layout was converted on loading, which the new information and words tracks replace.
+struct DroppedEvent {
+    int chunk;            // the loaded file's track chunk, 1 for the first
+    std::uint64_t offset; // in the file, of the first byte of its delta time
+    std::uint64_t length; // delta time and event
+    bool operator==(const DroppedEvent&) const = default;
+};
+
 struct Song {
     int TrackCount = 0;   // music tracks held in Tracks, at most 15 (13 after a karaoke load)
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
@@ -27,6 +37,10 @@ struct Song {
     std::string TargetPath;  // where Save writes; empty: Save asks for a name
 
     std::vector<TrackRec> TrackList; // music tracks 1..TrackCount, stored from index 0
+
+    // Set by the load of a karaoke file whose layout was converted, in file order; emptied
+    // whenever the note reader starts on a file.
+    std::vector<DroppedEvent> DroppedEvents;
 
     std::string FileInfo1, FileInfo2;            // "@I" lines
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines

@@ -35,6 +35,10 @@ inline std::string loadFailed(std::string_view name)
     return "An error has occured while loading " + std::string(name) + ".";
 }
 
+// The status bar after Load KAR File of a file whose layout was converted.
+constexpr std::string_view kLayoutConverted =
+    "The karaoke file's layout was converted: all its music tracks and lyrics are kept.";
+
 constexpr std::string_view kSkipProblem = "Uh oh.";
 constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
 

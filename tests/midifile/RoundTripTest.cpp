@@ -190,8 +190,8 @@ TEST_F(RoundTripTest, AKaraokeFileFromAnotherProgramSavesWithItsTextsAndMusic)
         .text(0, "@TThe Title")
         .text(0, "@WA remark")
         .text(96, "\\Hel")
-        .lyric(0, "ignored: a lyric event")
-        .text(96, "lo")
+        .lyric(48, "a lyric event")
+        .text(48, "lo")
         .endOfTrack();
     kar.addTrack().noteOn(0, 2, 64).noteOff(384, 2, 64).endOfTrack();
     kar.writeTo(dir / "other.kar");
@@ -200,7 +200,7 @@ TEST_F(RoundTripTest, AKaraokeFileFromAnotherProgramSavesWithItsTextsAndMusic)
     LoadResult loaded = loadSong(song, (dir / "other.kar").string(), true, sink);
     ASSERT_TRUE(loaded.ok) << loaded.failure;
     EXPECT_EQ(textsOf(song), (Texts{"First line", "Second line", "The Title", "", ""}));
-    EXPECT_EQ(song.Lyrics().nonEmpty(), (std::map<Slot, std::string>{{2, "\\Hel"}, {4, "lo"}}));
+    EXPECT_EQ(song.Lyrics().nonEmpty(), (std::map<Slot, std::string>{{2, "\\Hel"}, {3, "a lyric event"}, {4, "lo"}}));
 
     Bytes saved = saveAndKeep(song, dir / "other.kar", loaded.songLength); // over itself
     std::vector<Chunk> chunks = chunksOf(saved);

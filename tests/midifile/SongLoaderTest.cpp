@@ -76,9 +76,15 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
     // it and finds no track right after its end-of-track event.
     MidiBuilder textFault(1, 96);
     textFault.addTrack().endOfTrack();
-    textFault.addTrack().text(0, "@Iinfo").endOfTrack().raw({0x00, 0x00});
+    textFault.addTrack().text(0, "@KMIDI KARAOKE FILE").text(0, "@Iinfo").endOfTrack().raw({0x00, 0x00});
     textFault.addTrack().text(0, "lyric").endOfTrack();
     textFault.addTrack().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack();
+    // A karaoke file of the standard layout without a music track. (A file whose second or
+    // third chunk is not a karaoke track loads as music: see KarLayoutCheckTest.)
+    MidiBuilder noMusic(1, 96);
+    noMusic.addTrack().endOfTrack();
+    noMusic.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
+    noMusic.addTrack().trackName(0, "Words").endOfTrack();
 
     const FailedLoadCase cases[] = {
         {"no header", false, noHeader.bytes(),
@@ -91,7 +97,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
         {"karaoke text after an information track with extra bytes", true, textFault.bytes(),
             {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid Karaoke file."}, false},
         {"file cut inside its last track", false, truncated, {}, true},
-        {"karaoke load of a file with two chunks", true, smallMidi(1).bytes(), {}, true},
+        {"karaoke load of a file with no music track", true, noMusic.bytes(), {}, true},
     };
     for (const FailedLoadCase& c : cases) {
         SCOPED_TRACE(c.name);

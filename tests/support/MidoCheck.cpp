@@ -11,8 +11,9 @@ namespace tw::test {
 namespace {
 
 // Prints a JSON array with one object per file named on the command line: its type,
-// division and per track its name, text events (with absolute ticks), sounding note-ons
-// and end tick; or {"error": ...} for a file mido cannot read. Exits with 3 without mido.
+// division and per track its name, text and lyric events (with absolute ticks), sounding
+// note-ons and end tick; or {"error": ...} for a file mido cannot read. Exits with 3 without
+// mido.
 constexpr const char* kScript = R"PY(
 import json, sys
 try:
@@ -27,16 +28,18 @@ def summary(path):
         return {"error": "%s: %s" % (type(e).__name__, e)}
     tracks = []
     for t in f.tracks:
-        tick, name, texts, notes = 0, "", [], 0
+        tick, name, texts, lyrics, notes = 0, "", [], [], 0
         for m in t:
             tick += m.time
             if m.type == "track_name" and not name:
                 name = m.name
             elif m.type == "text":
                 texts.append([tick, m.text])
+            elif m.type == "lyrics":
+                lyrics.append([tick, m.text])
             elif m.type == "note_on" and m.velocity > 0:
                 notes += 1
-        tracks.append({"name": name, "texts": texts, "notes": notes, "endTick": tick})
+        tracks.append({"name": name, "texts": texts, "lyrics": lyrics, "notes": notes, "endTick": tick})
     return {"type": f.type, "ticksPerBeat": f.ticks_per_beat, "tracks": tracks}
 print(json.dumps([summary(p) for p in sys.argv[1:]]))
 )PY";
@@ -99,6 +102,8 @@ std::vector<MidoFile> readWithMido(const std::vector<std::filesystem::path>& fil
                 track.name = latin1Bytes(t["name"].string());
                 for (const Json& text : t["texts"].array())
                     track.texts.emplace_back(text[0].integer(), latin1Bytes(text[1].string()));
+                for (const Json& lyric : t["lyrics"].array())
+                    track.lyrics.emplace_back(lyric[0].integer(), latin1Bytes(lyric[1].string()));
                 track.notes = t["notes"].integer();
                 track.endTick = t["endTick"].integer();
                 result.tracks.push_back(std::move(track));

@@ -1,0 +1,277 @@
+// The layout check of karaoke files, and the text read of one whose layout is converted.
+#include "KarLayout.h"
+
+#include "ByteCursor.h"
+#include "EventWalk.h"
+#include "HeaderFields.h"
+#include "KarTextReader.h"
+#include "model/Texts.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+constexpr std::uint8_t kMetaText = 0x01;
+constexpr std::uint8_t kMetaTrackName = 0x03;
+constexpr std::uint8_t kMetaLyric = 0x05;
+
+constexpr std::string_view kKaraokeTrackName = "Soft Karaoke";
+constexpr std::string_view kWordsTrackName = "Words";
+constexpr std::array<std::string_view, 6> kTags = {"@K", "@V", "@I", "@L", "@T", "@W"};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool isTagLine(std::string_view text)
+{
+    return std::any_of(kTags.begin(), kTags.end(), [&](std::string_view tag) { return contains(text, tag); });
+}
+
+// The same words whether or not they start a paragraph or a line.
+std::string_view withoutMark(std::string_view lyric)
+{
+    if (!lyric.empty() && (lyric.front() == '\\' || lyric.front() == '/'))
+        lyric.remove_prefix(1);
+    return lyric;
+}
+
+// A text, lyric or track name event of a chunk.
+struct TextEvent {
+    Tick w;
+    std::uint8_t type;
+    std::uint64_t start; // first byte of its delta time
+    std::uint64_t end;   // just past its data
+    std::string text;
+
+    bool isLyricCandidate() const { return (type == kMetaText || type == kMetaLyric) && !isTagLine(text); }
+};
+
+// What the layout check and the choice of the lyric track need to know of a chunk.
+struct ChunkSummary {
+    bool sounds = false; // holds a note-on with a velocity above 0
+    bool namedKaraoke = false;
+    bool namedWords = false;
+    bool holdsK = false; // a text event with "@K"
+    bool holdsL = false; // a text event with "@L"
+    std::uint64_t lyricEvents = 0; // lyric events (FF 05) that are not tag lines
+    std::uint64_t textLines = 0;   // text events (FF 01) that are not tag lines
+
+    void count(const TextEvent& e)
+    {
+        if (e.type == kMetaTrackName) {
+            namedKaraoke = namedKaraoke || e.text == kKaraokeTrackName;
+            namedWords = namedWords || e.text == kWordsTrackName;
+            return;
+        }
+        if (e.type == kMetaText) {
+            holdsK = holdsK || contains(e.text, "@K");
+            holdsL = holdsL || contains(e.text, "@L");
+        }
+        if (e.isLyricCandidate())
+            ++(e.type == kMetaLyric ? lyricEvents : textLines);
+    }
+};
+
+// Hands a visitor every text, lyric and track name event of a chunk, and notes whether the
+// chunk sounds, walking it as the note reader does.
+template <typename Visit> class TextWalk {
+public:
+    TextWalk(ByteCursor& c, Visit& visit, bool& sounds) : m_c(c), m_visit(visit), m_sounds(sounds) {}
+
+    void add(Tick, std::uint8_t, std::uint8_t) { m_sounds = true; }
+    void close(Tick, std::uint8_t, std::uint8_t) {}
+    void meta(const walk::MetaEvent& e)
+    {
+        if (e.type != kMetaText && e.type != kMetaLyric && e.type != kMetaTrackName)
+            return;
+        // An event whose delta time is a stray data byte cannot be left out alone; it stays
+        // where it is, unread, like any event the layout does not know.
+        if (e.afterStrayByte)
+            return;
+        m_visit(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
+    }
+
+private:
+    ByteCursor& m_c;
+    Visit& m_visit;
+    bool& m_sounds;
+};
+
+// Walks track chunks 1..last by their declared lengths, as the writer copies them, and gives
+// visit(number, event) the text events of chunks first..last (1 for the first chunk). The
+// running status starts afresh at the second chunk, as for the note reader's first music
+// track, and is carried on from there. Returns whether each chunk from first on sounds.
+template <typename Visit> std::vector<bool> walkChunks(ByteCursor& c, int first, int last, Visit visit)
+{
+    std::uint64_t pos = 8 + std::uint64_t{c.bigEndian32(4)};
+    std::uint8_t status = 0;
+    std::vector<bool> sounds;
+    for (int number = 1; number <= last; ++number) {
+        if (!c.tagAt(pos, "MTrk"))
+            throw RuntimeFailure("track chunk " + std::to_string(number) + " is missing");
+        const std::uint64_t end = pos + 8 + c.bigEndian32(pos + 4);
+        if (number <= 2)
+            status = 0;
+        bool chunkSounds = false;
+        auto visitChunk = [&](TextEvent e) {
+            if (number >= first)
+                visit(number, std::move(e));
+        };
+        TextWalk walker(c, visitChunk, chunkSounds);
+        c.limitTo(end, "track chunk " + std::to_string(number) + " has no end-of-track event within its chunk");
+        walk::walkTrack(c, pos + 8, status, walker);
+        c.limitToFile();
+        if (number >= first)
+            sounds.push_back(chunkSounds);
+        pos = end;
+    }
+    return sounds;
+}
+
+std::vector<ChunkSummary> summarise(ByteCursor& c, int first, int last)
+{
+    std::vector<ChunkSummary> chunks(static_cast<std::size_t>(last - first + 1));
+    std::vector<bool> sounds = walkChunks(c, first, last,
+        [&](int number, const TextEvent& e) { chunks[static_cast<std::size_t>(number - first)].count(e); });
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        chunks[i].sounds = sounds[i];
+    return chunks;
+}
+
+// The chunk whose lyrics the song takes (1 for the first), or 0 when none holds any.
+int chooseLyricChunk(const std::vector<ChunkSummary>& chunks)
+{
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        if (chunks[i].namedWords && chunks[i].lyricEvents + chunks[i].textLines > 0)
+            return static_cast<int>(i) + 1;
+    for (auto count : {&ChunkSummary::lyricEvents, &ChunkSummary::textLines}) {
+        std::size_t most = chunks.size();
+        for (std::size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].*count > 0 && (most == chunks.size() || chunks[i].*count > chunks[most].*count))
+                most = i;
+        if (most < chunks.size())
+            return static_cast<int>(most) + 1;
+    }
+    return 0;
+}
+
+// The information and title lines, counted as the standard layout's reader counts them.
+class TaggedLines {
+public:
+    explicit TaggedLines(Song& song) : m_song(song) {}
+
+    // True when the text is an information or title line.
+    bool take(const std::string& text)
+    {
+        if (contains(text, "@I")) {
+            if (!contains(text, texts::kSignatureMark)) {
+                if (m_info == 0)
+                    m_song.FileInfo1 = text.substr(2);
+                else if (m_info == 1)
+                    m_song.FileInfo2 = text.substr(2);
+                ++m_info;
+            }
+            return true;
+        }
+        if (contains(text, "@T")) {
+            std::string* titles[] = {&m_song.SongInfo1, &m_song.SongInfo2, &m_song.SongInfo3};
+            if (m_titles < 3)
+                *titles[m_titles] = text.substr(2);
+            ++m_titles;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Song& m_song;
+    std::size_t m_info = 0;
+    std::size_t m_titles = 0;
+};
+
+} // namespace
+
+FileLayout FindKarLayout(ByteSource& file)
+{
+    try {
+        ByteCursor c(file);
+        if (!c.tagAt(0, "MThd"))
+            return FileLayout::Standard;
+        if (header::field16(c, 10, "track count") < 3)
+            return FileLayout::Converted;
+        std::vector<ChunkSummary> chunks = summarise(c, 2, 3);
+        const ChunkSummary& info = chunks[0];
+        const ChunkSummary& words = chunks[1];
+        if (info.sounds || words.sounds)
+            return FileLayout::Converted;
+        bool marked = info.holdsK || info.namedKaraoke || words.namedWords || words.holdsL;
+        return marked ? FileLayout::Standard : FileLayout::Converted;
+    } catch (const RuntimeFailure&) {
+        return FileLayout::Standard;
+    }
+}
+
+FileLayout chooseKarLayout(Song& song, ByteSource& file)
+{
+    FileLayout layout = FindKarLayout(file);
+    song.SourceIsKar = layout == FileLayout::Standard;
+    return layout;
+}
+
+void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
+{
+    song.TargetPath = path;
+    ByteCursor c(file);
+    if (!c.tagAt(0, "MThd"))
+        throw RuntimeFailure("the file does not begin with a MIDI header");
+    const int chunkCount = header::field16(c, 10, "track count");
+    const std::vector<ChunkSummary> chunks = summarise(c, 1, chunkCount);
+    const int lyricChunk = chooseLyricChunk(chunks);
+    auto soundless = [&](int number) { return !chunks[static_cast<std::size_t>(number - 1)].sounds; };
+
+    std::vector<DroppedEvent> dropped;
+    auto drop = [&](int number, const TextEvent& e) { dropped.push_back({number, e.start, e.end - e.start}); };
+
+    // Tag lines of every track, the lyrics of the lyric track, the old tracks' names.
+    TaggedLines lines(song);
+    walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
+        if (e.type == kMetaTrackName) {
+            if (soundless(number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
+                drop(number, e);
+        } else if (lines.take(e.text) || isTagLine(e.text)) {
+            drop(number, e);
+        } else if (number == lyricChunk) {
+            song.Lyrics().set(slotOfTick(e.w, song.Division), e.text);
+            drop(number, e);
+        }
+    });
+
+    // Then the same words elsewhere: a second lyric track would show them twice.
+    if (lyricChunk != 0 && !song.Lyrics().nonEmpty().empty()) {
+        walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
+            if (number == lyricChunk || !e.isLyricCandidate())
+                return;
+            const std::string& lyric = song.Lyrics()(slotOfTick(e.w, song.Division));
+            if (!lyric.empty() && withoutMark(lyric) == withoutMark(e.text))
+                drop(number, e);
+        });
+    }
+
+    std::sort(dropped.begin(), dropped.end(),
+        [](const DroppedEvent& a, const DroppedEvent& b) { return a.offset < b.offset; });
+    song.DroppedEvents = std::move(dropped);
+}
+
+bool readKarTextOfLayout(Song& song, const std::string& path, ByteSource& file, FileLayout layout,
+    MessageSink& messages)
+{
+    if (layout == FileLayout::Standard)
+        return ReadKarText(song, path, file, messages);
+    ReadConvertedKarText(song, path, file);
+    return true;
+}
+
+} // namespace tw

@@ -3,11 +3,16 @@
 #include "ui/MainWindow.h"
 
 #include "playback/TransportControl.h"
+#include "ui/FileCommands.h"
+#include "ui/FileDialog.h"
 #include "ui/InfoTextsDialog.h"
+#include "ui/LyricEntry.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuShortcutGuard.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
 #include "ui/ScoreView.h"
+#include "ui/SongTextValidator.h"
 #include "ui/TracksDialog.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
@@ -64,6 +69,19 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_tracks = new TracksDialog(m_song, *m_page, this);
     m_fileInfo = new FileInfoDialog(m_song, this);
     m_songInfo = new SongInfoDialog(m_song, this);
+
+    m_fileDialog = std::make_unique<QtFileDialog>(this);
+    m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
+    m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, *m_fileDialog, *m_messageBoxes);
+    m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox,
+        [this] { return jumpToNextNote(); });
+    // The boxes whose text goes into the file take only what Windows-1252 holds.
+    auto* refusals = new RefusalNotice(*statusBar());
+    checkSongText(*m_lyricBox, *refusals);
+    for (int i = 1; i <= 2; ++i)
+        checkSongText(*m_fileInfo->textBox(i), *refusals);
+    for (int i = 1; i <= 3; ++i)
+        checkSongText(*m_songInfo->textBox(i), *refusals);
 
     if (!m_picture->fontProblem().isEmpty())
         showNotice(m_picture->fontProblem());
@@ -254,13 +272,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Hooks, taken over by the classes that build these commands. ----
 
-void MainWindow::loadMid() {}
-void MainWindow::loadKar() {}
-void MainWindow::saveAs() {}
-void MainWindow::save() {}
-void MainWindow::addLyric() {}
-void MainWindow::clearLyric() {}
-void MainWindow::pictureMousePressed(Qt::MouseButton, double) {}
+void MainWindow::loadMid() { m_files->LoadMID(); }
+void MainWindow::loadKar() { m_files->LoadKAR(); }
+void MainWindow::saveAs() { m_files->SaveKAR(); }
+void MainWindow::save() { m_files->Save(); }
+void MainWindow::addLyric() { m_entry->addLyric(); }
+void MainWindow::clearLyric() { m_entry->clearLyric(); }
+void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
+{
+    m_entry->mousePressed(button, xTwips);
+}
 void MainWindow::rewindPressed(bool&) {}
 void MainWindow::playPressed() {}
 void MainWindow::stopPressed() {}

@@ -19,11 +19,15 @@ class QScrollBar;
 
 namespace tw {
 class Canvas;
+class MessageSink;
 class ScoreView;
 } // namespace tw
 
 namespace tw::ui {
 
+class FileCommands;
+class FileDialog;
+class LyricEntry;
 class PageView;
 class TracksDialog;
 class FileInfoDialog;
@@ -40,6 +44,8 @@ public:
     Song& song() { return m_song; }
     SequencerPlayer& player() { return m_player; }
     PageView& page() { return *m_page; }
+    FileCommands& fileCommands() { return *m_files; } // the File menu's commands
+    LyricEntry& lyricEntry() { return *m_entry; }
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -68,8 +74,9 @@ public slots:
     void showSongInfo();
 
     // ---- Hooks. The commands of the File menu, lyric entry and playback following are
-    // built on this window by their own classes, which take over these slots. Until then
-    // they do nothing. ----
+    // built on this window by their own classes, which take over these slots: the File
+    // menu goes to FileCommands, lyric entry to LyricEntry; until playback following is
+    // built its slots do nothing. ----
     void loadMid();
     void loadKar();
     void saveAs();
@@ -104,6 +111,10 @@ private:
     QPushButton* m_clearLyric = nullptr;
     QWidget* m_transport = nullptr;
     std::unique_ptr<PageView> m_page;
+    std::unique_ptr<FileDialog> m_fileDialog;
+    std::unique_ptr<MessageSink> m_messageBoxes;
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;
     FileInfoDialog* m_fileInfo = nullptr;
     SongInfoDialog* m_songInfo = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tw::ui {
@@ -69,6 +70,31 @@ inline QString trackBoxCaption(int track)
 inline constexpr std::string_view kFileInfoCaption = "File Info";
 inline constexpr std::string_view kFileInfoLabel = "Lyrics entered with Tunewright Creator 1.1";
 inline constexpr std::string_view kSongInfoCaption = "Song Info";
+
+// The file dialog's filters. Their patterns match names in any letter case (see FileDialog).
+inline constexpr std::string_view kMidiFilter = "MIDI Files (*.MID)";
+inline constexpr std::string_view kKaraokeFilter = "Karaoke Files (*.KAR)";
+// The open and save dialogs refuse a name whose folder does not exist.
+inline QString folderMissing(const QString& folder)
+{
+    return QStringLiteral("The folder %1 does not exist.\nCheck the path and try again.").arg(folder);
+}
+
+// A save that failed: where, why (the writer's reason, without its "cannot save PATH: "),
+// and that the file there was left alone.
+inline std::string saveFailed(std::string_view path, std::string_view reason)
+{
+    return "The song could not be saved to " + std::string(path) + ".\n\nReason: " + std::string(reason) +
+        ".\n\nNothing has been changed on disk.";
+}
+
+// A typed character that the karaoke file cannot hold, for the status bar.
+inline QString characterRefused(const QString& character)
+{
+    return QStringLiteral("\u201C%1\u201D cannot be typed here: karaoke files hold only Western European "
+                          "(Windows-1252) characters.")
+        .arg(character);
+}
 
 // Object name of element `index` of the control array `name`.
 inline QString arrayElementName(std::string_view name, int index)

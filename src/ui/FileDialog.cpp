@@ -1,0 +1,47 @@
+// The file dialog on Qt's own QFileDialog.
+#include "ui/FileDialog.h"
+
+#include "ui/UiTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace tw::ui {
+
+SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent) : QFileDialog(parent)
+{
+    // The desktop's dialogs may compare patterns case-sensitively; Qt's own does not.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An open dialog takes only a file that exists; Save As asks before replacing one.
+    setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    setNameFilter(qs(request.kind == FileKind::Midi ? kMidiFilter : kKaraokeFilter));
+    if (!request.fileName.isEmpty())
+        selectFile(request.fileName);
+}
+
+void SongFileDialog::accept()
+{
+    // Qt checks that an opened file exists but lets Save As take a name in a folder that
+    // does not: such a name stays in the dialog with a warning, as on open.
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+        const QFileInfo chosen(files.first());
+        if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+            QMessageBox::warning(this, windowTitle(), folderMissing(QDir::toNativeSeparators(chosen.absolutePath())));
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+std::optional<QString> QtFileDialog::ask(const FileDialogRequest& request)
+{
+    SongFileDialog dialog(request, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace tw::ui

@@ -1,0 +1,192 @@
+// Lyric entry and slot selection.
+#include "ui/LyricEntry.h"
+
+#include "score/ScoreDrawer.h"
+#include "ui/PageView.h"
+#include "ui/SongText.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tw::ui {
+
+namespace {
+
+// Far beyond any page, yet well inside Slot: a press is never that far off.
+constexpr double kFarTwips = 1e15;
+
+} // namespace
+
+std::optional<Slot> ColumnAt(double xTwips, Slot f)
+{
+    if (!std::isfinite(xTwips))
+        return std::nullopt;
+    // nearbyint rounds in the current mode, which the program leaves at halves to even.
+    const double offset = std::clamp(std::nearbyint(xTwips - score::kFirstColumnX), -kFarTwips, kFarTwips);
+    return static_cast<Slot>(offset) / score::kColumnWidth + f;
+}
+
+JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
+{
+    Slot target = songLength;
+    const int tracks = std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
+    for (int t = 1; t <= tracks; ++t) {
+        if (song.TrackVisibility(t) != kTrackShown)
+            continue;
+        const std::optional<Slot> next = song.Tracks(t).nextSlotWithNotes(current);
+        if (next && *next < target)
+            target = *next;
+    }
+
+    // The walk turns the page first at the slot after current or just past the page's
+    // last column, whichever is later; from then on every 12 slots, each turn putting the
+    // slot examined in the third column.
+    constexpr Slot kBack = score::kPageSlots - score::kPageTurn;
+    const Slot firstTurn = std::max(current + 1, f + score::kPageSlots);
+    if (target >= firstTurn)
+        f = firstTurn - kBack + (target - firstTurn) / score::kPageTurn * score::kPageTurn;
+    return {target, f};
+}
+
+LyricEntry::LyricEntry(Song& song, SequencerPlayer& player, PageView& page, QScrollBar& scrollBar,
+    QLineEdit& lyricBox, std::function<bool()> jumpOption)
+    : m_song(song), m_player(player), m_page(page), m_scrollBar(scrollBar), m_lyricBox(lyricBox),
+      m_jumpOption(std::move(jumpOption))
+{
+}
+
+Slot LyricEntry::lastSlot() const
+{
+    return std::min(m_player.SongLength(), m_song.Lyrics().size() - 1);
+}
+
+bool LyricEntry::markOnPage() const
+{
+    const Slot f = m_page.FirstVisibleSlot();
+    return f <= m_song.Current() && m_song.Current() <= f + score::kPageTurn;
+}
+
+void LyricEntry::drawSlotIn(int colour, Slot s)
+{
+    m_page.drawer().canvas().setForeColor(colour);
+    m_page.drawer().DrawSlot(s);
+    m_page.drawer().canvas().setForeColor(kBlack);
+}
+
+void LyricEntry::showCurrentLyric()
+{
+    m_lyricBox.setText(fromSongText(m_song.Lyrics()(m_song.Current())));
+}
+
+void LyricEntry::addLyric()
+{
+    const Slot current = m_song.Current();
+    // Before the first load there is no slot to put a lyric under.
+    if (!m_song.Lyrics().holds(current))
+        return;
+    Canvas& canvas = m_page.drawer().canvas();
+    canvas.setForeColor(kBrightWhite); // erases the slot's notes and old lyric
+    m_page.drawer().DrawSlot(current);
+    m_song.Lyrics().set(current, toSongText(m_lyricBox.text()));
+    canvas.setForeColor(kBlack);
+    m_page.drawer().DrawSlot(current);
+
+    // The current slot stays within the song: it moves on only from below its last slot.
+    const Slot last = lastSlot();
+    if (current < last) {
+        if (m_jumpOption()) {
+            const Slot f = m_page.FirstVisibleSlot();
+            const JumpEnd end = JumpToNextNote(m_song, current, f, last);
+            m_song.Current() = end.current;
+            // One page turn straight to where the walk would end; the scroll bar's handler
+            // redraws that page.
+            if (end.firstVisible != f)
+                m_scrollBar.setValue(static_cast<int>(std::min<Slot>(end.firstVisible, m_scrollBar.maximum())));
+        } else {
+            m_song.Current() = current + 1;
+        }
+    }
+
+    showCurrentLyric();
+    drawSlotIn(kLightRed, m_song.Current());
+}
+
+void LyricEntry::clearLyric()
+{
+    const Slot current = m_song.Current();
+    if (!m_song.Lyrics().holds(current))
+        return;
+    Canvas& canvas = m_page.drawer().canvas();
+    canvas.setForeColor(kBrightWhite);
+    m_page.drawer().DrawSlot(current);
+    m_lyricBox.clear();
+    m_song.Lyrics().set(current, std::string());
+    canvas.setForeColor(kLightRed);
+    m_page.drawer().DrawSlot(current);
+    canvas.setForeColor(kBlack);
+}
+
+std::optional<Slot> LyricEntry::slotUnder(double xTwips) const
+{
+    const std::optional<Slot> c = ColumnAt(xTwips, m_page.FirstVisibleSlot());
+    // Left of the first column or past the song's end there is no slot to select or play.
+    if (!c || *c < 0 || *c > lastSlot())
+        return std::nullopt;
+    return c;
+}
+
+void LyricEntry::mousePressed(Qt::MouseButton button, double xTwips)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    if (!m_player.Playable())
+        return;
+    const std::optional<Slot> c = slotUnder(xTwips);
+    if (!c)
+        return;
+    if (button == Qt::LeftButton)
+        audition(*c);
+    else
+        select(*c);
+}
+
+void LyricEntry::audition(Slot c)
+{
+    // The player keeps the window responsive while the two slots play; a press meanwhile
+    // would start a second audition inside the first.
+    if (m_auditioning)
+        return;
+    struct Auditioning {
+        bool& flag;
+        explicit Auditioning(bool& f) : flag(f) { flag = true; }
+        ~Auditioning() { flag = false; }
+    } auditioning(m_auditioning);
+
+    drawSlotIn(kLightGreen, c);
+    m_player.setWait(true);
+    m_player.setFrom(c);
+    m_player.setTo(c + 2);
+    m_player.Play();
+    // The transport's Play plays from the first visible slot to the end.
+    m_player.setWait(false);
+    m_player.setFrom(m_page.FirstVisibleSlot());
+    m_player.setTo(m_player.SongLength());
+    m_page.drawer().DrawSlot(c);
+    if (markOnPage())
+        drawSlotIn(kLightRed, m_song.Current());
+}
+
+void LyricEntry::select(Slot c)
+{
+    if (markOnPage())
+        m_page.drawer().DrawSlot(m_song.Current()); // in black, taking the red away
+    m_song.Current() = c;
+    showCurrentLyric();
+    drawSlotIn(kLightRed, c);
+}
+
+} // namespace tw::ui

@@ -1,0 +1,47 @@
+// The check on the boxes whose text goes into a karaoke file: every character must be one
+// that Windows-1252 holds (one byte each in the file), so a character it cannot hold is
+// refused as it is typed or pasted, never changed on save.
+#pragma once
+
+#include <QValidator>
+
+#include <functional>
+
+class QLineEdit;
+class QStatusBar;
+
+namespace tw::ui {
+
+class SongTextValidator final : public QValidator {
+    Q_OBJECT
+public:
+    // `refused` is told why, once for each refused edit.
+    SongTextValidator(std::function<void(const QString& why)> refused, QObject* parent);
+
+    State validate(QString& input, int& pos) const override;
+
+    // The first character of text that Windows-1252 cannot hold; empty when there is none.
+    static QString firstForeignCharacter(const QString& text);
+
+private:
+    std::function<void(const QString&)> m_refused;
+};
+
+// Shows a refusal in the status bar for a few seconds, then what was there before.
+class RefusalNotice final : public QObject {
+    Q_OBJECT
+public:
+    explicit RefusalNotice(QStatusBar& bar);
+    void show(const QString& why);
+
+private:
+    QStatusBar& m_bar;
+    QString m_before;  // the message the refusals cover
+    QString m_showing; // the refusal shown, empty when none
+    int m_shown = 0;   // counts refusals, so that only the last one's timer restores
+};
+
+// Puts the check on `box`, telling refusals to `notice`.
+void checkSongText(QLineEdit& box, RefusalNotice& notice);
+
+} // namespace tw::ui

@@ -3,6 +3,10 @@
 // loads again as karaoke its texts and lyrics must come back, and saving it once more must
 // give the same bytes. Nothing touches the disk.
 //
+// A karaoke load of a file of another layout reads every chunk after the first as music and
+// marks its karaoke texts to be left out on saving: the saved file must then be of the
+// standard layout, with the same notes in its music tracks.
+//
 // Input: one control byte, four bytes that place a lyric, then the file.
 //   control bit 0: load as karaoke; bit 1: add a 256-byte lyric, which must be refused;
 //   bit 2: information and title lines of the longest allowed length (253).
@@ -12,7 +16,9 @@
 #include "midifile/SongLoader.h"
 #include "model/SlotMath.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 using namespace tw;
 using namespace tw::fuzz;
@@ -51,12 +57,31 @@ std::map<Slot, std::string> lyricsAfterRoundTrip(const Song& song)
     return out;
 }
 
+// The notes of every track, to compare two loads.
+std::vector<std::string> gridOf(const Song& song)
+{
+    std::vector<std::string> grid;
+    for (const TrackRec& track : song.TrackList) {
+        std::string& out = grid.emplace_back();
+        track.forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
+            for (const NoteRec& n : notes)
+                out += std::to_string(s) + "," + std::to_string(n.Status) + "," + std::to_string(n.Pitch) + "," +
+                    std::to_string(static_cast<std::int64_t>(n.Time)) + ";";
+        });
+    }
+    return grid;
+}
+
 // The load commands' own steps, as the window and the command-line tool run them.
-LoadOutcome load(Song& song, std::span<const std::uint8_t> bytes, bool kar)
+LoadOutcome load(Song& song, std::span<const std::uint8_t> bytes, bool kar, FileLayout& layout)
 {
     RecordingSink sink;
     MemorySource source(bytes);
     LoadResult result = tw::loadSong(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, sink);
+    layout = result.layout;
+    TW_FUZZ_CHECK(kar || layout == FileLayout::Standard, "a MIDI load converted a layout");
+    TW_FUZZ_CHECK(layout == FileLayout::Standard || (!song.SourceIsKar && (!result.ok || song.TargetPath == "fuzz.kar")));
+    TW_FUZZ_CHECK(layout == FileLayout::Converted || song.DroppedEvents.empty(), "a standard load left out events");
     TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");
     LoadOutcome outcome;
     outcome.threw = !result.failure.empty();
@@ -83,9 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> input(data + kControlBytes, size - kControlBytes);
 
     Song song;
-    LoadOutcome loaded = load(song, input, kar);
+    FileLayout layout = FileLayout::Standard;
+    LoadOutcome loaded = load(song, input, kar, layout);
     if (!loaded.loaded(kar))
         return 0;
+    const std::vector<std::string> notes = gridOf(song);
 
     const Slot songLength = loaded.songLength;
     setTexts(song, longestTexts);
@@ -110,14 +137,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         RecordingSink sink;
         saved = BuildKar(song, input, songLength, sink);
-    } catch (const RuntimeFailure&) {
-        return 0; // the loaded file's chunks do not copy; the writer has said so
+    } catch (const RuntimeFailure& failure) {
+        // The loaded file's chunks do not copy, or a text taken as a lyric is too long; the
+        // events its load marked to leave out are always where it found them.
+        TW_FUZZ_CHECK(std::string_view(failure.what()).find("to leave out") == std::string_view::npos,
+            failure.what());
+        return 0;
     }
 
     Song again;
-    LoadOutcome reloaded = load(again, saved, true);
+    FileLayout savedLayout = FileLayout::Converted;
+    LoadOutcome reloaded = load(again, saved, true, savedLayout);
     if (!reloaded.loaded(true))
         return 0;
+    TW_FUZZ_CHECK(savedLayout == FileLayout::Standard, "the saved file is not of the standard layout");
+    // The same music tracks (up to the 13 a karaoke load reads), with the same notes.
+    const std::vector<std::string> notesAgain = gridOf(again);
+    const std::size_t compared = std::min(notes.size(), notesAgain.size());
+    TW_FUZZ_CHECK(std::equal(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(compared), notesAgain.begin()),
+        "the saved file's music tracks hold other notes");
     TW_FUZZ_CHECK(again.Division == song.Division);
     TW_FUZZ_CHECK(textsOf(again) == textsOf(song), "the information and title lines did not come back");
     TW_FUZZ_CHECK(again.Lyrics().nonEmpty() == lyricsAfterRoundTrip(song), "the lyrics did not come back");

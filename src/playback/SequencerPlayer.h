@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
+
 namespace tw {
 
 enum DeviceModeValue : int { kModeNotOpen = 524, kModeStopped = 525, kModePlaying = 526 };
@@ -75,7 +77,8 @@ private:
     QString m_deviceType;
     int m_timeFormat = 0;
     Slot m_from = 0;
-    Slot m_to = 0;
+    // Until the program first sets To, a play runs to the end of the song.
+    Slot m_to = std::numeric_limits<Slot>::max();
     bool m_wait = false;
     int m_statusInterval = 0;
 };

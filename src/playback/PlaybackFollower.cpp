@@ -1,0 +1,107 @@
+// The handlers of the player's notifications, run on the UI thread between other events
+// (also inside a modal dialog's event loop).
+#include "playback/PlaybackFollower.h"
+
+namespace tw {
+
+void PlaybackFollower::RewindPressed(bool& cancel)
+{
+    // The player's own rewind is not wanted: the first page is shown here instead.
+    cancel = true;
+    if (m_player.DeviceMode() == kModePlaying) {
+        m_player.setStatusInterval(0);
+        m_player.Stop();
+        m_lastTick.reset();
+    }
+    m_window.drawer().DrawSlot(0); // in the colour that is current, black
+    // Slot 0 lies in every range the scroll bar is ever given.
+    m_window.setFirstVisibleSlot(0);
+}
+
+void PlaybackFollower::PlayPressed()
+{
+    m_lastTick.reset();
+    m_player.setStatusInterval(1);
+}
+
+void PlaybackFollower::StopPressed()
+{
+    m_lastTick.reset();
+    m_player.setStatusInterval(0);
+}
+
+void PlaybackFollower::StatusTick()
+{
+    ScoreDrawer& drawer = m_window.drawer();
+    const bool stopped = m_player.DeviceMode() == kModeStopped;
+    if (stopped) {
+        // The first tick after a play ended on its own switches the ticks off. The staves
+        // and the notes from the play position go over the picture that is there, without
+        // clearing it (the window's own surface, which would be cleared here, holds nothing).
+        m_player.setStatusInterval(0);
+        drawer.DrawStaff();
+        if (inSong(m_player.PlayPosition()))
+            drawer.DrawNotes(m_player.PlayPosition());
+        if (const std::string* lyric = lyricAt(m_song.Current()))
+            m_window.setLyricText(*lyric);
+    }
+
+    const Slot p = m_player.PlayPosition();
+    if (const std::string* lyric = lyricAt(p); lyric && !lyric->empty())
+        m_window.setLyricText(*lyric);
+    const std::optional<Slot> turn = pageTurnFor(p);
+    if (stopped)
+        m_lastTick.reset();
+    else
+        m_lastTick = p;
+    // A page the scroll bar cannot show ends the handler, as a failed step ends any.
+    if (turn && !m_window.setFirstVisibleSlot(*turn))
+        return;
+    drawSlotIn(kLightGreen, p);
+}
+
+void PlaybackFollower::PlayerResync()
+{
+    m_lastTick.reset();
+    // Clear, staves, and for a playable song the notes, the lyrics and the red mark of the
+    // page the scroll bar shows.
+    m_window.drawer().RedrawPage();
+    m_player.setFrom(m_window.FirstVisibleSlot());
+    if (const std::string* lyric = lyricAt(m_song.Current()))
+        m_window.setLyricText(*lyric);
+}
+
+bool PlaybackFollower::inSong(Slot s) const
+{
+    return m_player.DeviceMode() != kModeNotOpen && s >= 0 && s <= m_player.SongLength();
+}
+
+const std::string* PlaybackFollower::lyricAt(Slot s) const
+{
+    const LyricArray& lyrics = m_song.Lyrics();
+    return lyrics.holds(s) ? &lyrics(s) : nullptr;
+}
+
+std::optional<Slot> PlaybackFollower::pageTurnFor(Slot p) const
+{
+    if (!inSong(p))
+        return std::nullopt;
+    const Slot start = p - p % score::kPageTurn;
+    // Without a previous tick in this play, as if the previous slot had been seen: then
+    // only a tick exactly at a multiple of 12 turns, as it does whenever ticks are on time.
+    // A late tick that passed a multiple turns to it still, so the marks stay on the view.
+    const Slot previous = m_lastTick.value_or(p - 1);
+    if (start == p || start > previous)
+        return start;
+    return std::nullopt;
+}
+
+void PlaybackFollower::drawSlotIn(int colour, Slot s)
+{
+    Canvas& canvas = m_window.drawer().canvas();
+    canvas.setForeColor(colour);
+    m_window.drawer().DrawSlot(s);
+    canvas.setForeColor(kBlack);
+}
+
+} // namespace tw

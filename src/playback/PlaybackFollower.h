@@ -1,0 +1,60 @@
+// Playback following: the window's handlers for the player's notifications, which paint
+// the playing slot green, show the lyrics as they are reached and turn the page.
+#pragma once
+
+#include "model/Song.h"
+#include "playback/SequencerPlayer.h"
+#include "score/ScoreDrawer.h"
+
+#include <optional>
+#include <string>
+
+namespace tw {
+
+// What following needs of the window it follows in.
+class FollowingWindow {
+public:
+    virtual ~FollowingWindow() = default;
+    // HScroll1's value: the page's first slot.
+    virtual Slot FirstVisibleSlot() const = 0;
+    // Sets HScroll1's value; a change runs the window's scroll handler, which redraws the
+    // page and sets the player's From. False, and nothing changed, when the scroll bar
+    // cannot take the value.
+    virtual bool setFirstVisibleSlot(Slot f) = 0;
+    // Puts text of the song (Windows-1252 bytes) into the lyric box Text1.
+    virtual void setLyricText(const std::string& bytes) = 0;
+    // The score drawing of the page, on the score view's canvas.
+    virtual ScoreDrawer& drawer() = 0;
+};
+
+class PlaybackFollower {
+public:
+    PlaybackFollower(const Song& song, SequencerPlayer& player, FollowingWindow& window)
+        : m_song(song), m_player(player), m_window(window) {}
+
+    // The transport's rewind: cancelled, and done here instead (stop, first page).
+    void RewindPressed(bool& cancel);
+    void PlayPressed();
+    void StopPressed();
+    void StatusTick();
+    // A play from the transport has ended: the page as it was, From at its first slot.
+    void PlayerResync();
+
+private:
+    // A slot of an open song, 0..SongLength; nothing else is drawn from or turned to.
+    bool inSong(Slot s) const;
+    // The slot's lyric, or nothing when the slot lies outside the lyric array.
+    const std::string* lyricAt(Slot s) const;
+    // The page start to turn to for a tick at p: the largest multiple of 12 after the
+    // previous tick's position and at or before p, or p itself when it is a multiple.
+    std::optional<Slot> pageTurnFor(Slot p) const;
+    void drawSlotIn(int colour, Slot s);
+
+    const Song& m_song;
+    SequencerPlayer& m_player;
+    FollowingWindow& m_window;
+    // The position the previous tick of this play saw; none before the play's first tick.
+    std::optional<Slot> m_lastTick;
+};
+
+} // namespace tw

@@ -2,9 +2,11 @@
 // that redraw or change the view.
 #include "ui/MainWindow.h"
 
+#include "playback/PlaybackFollower.h"
 #include "playback/TransportControl.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
+#include "ui/FollowedPage.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/LyricEntry.h"
 #include "ui/MenuBar.h"
@@ -63,6 +65,8 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     layout()->activate();
     move(twipsPoint(2280, 2325));
 
+    m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
+    m_follower = std::make_unique<PlaybackFollower>(m_song, m_player, *m_followed);
     connectPlayer();
     m_page->drawer().DrawStaff();
     // Loaded hidden, to be shown from the menus.
@@ -282,10 +286,10 @@ void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
 {
     m_entry->mousePressed(button, xTwips);
 }
-void MainWindow::rewindPressed(bool&) {}
-void MainWindow::playPressed() {}
-void MainWindow::stopPressed() {}
-void MainWindow::statusTick() {}
-void MainWindow::playerResync() {}
+void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
+void MainWindow::playPressed() { m_follower->PlayPressed(); }
+void MainWindow::stopPressed() { m_follower->StopPressed(); }
+void MainWindow::statusTick() { m_follower->StatusTick(); }
+void MainWindow::playerResync() { m_follower->PlayerResync(); }
 
 } // namespace tw::ui

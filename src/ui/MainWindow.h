@@ -19,6 +19,7 @@ class QScrollBar;
 
 namespace tw {
 class Canvas;
+class PlaybackFollower;
 class MessageSink;
 class ScoreView;
 } // namespace tw
@@ -27,6 +28,7 @@ namespace tw::ui {
 
 class FileCommands;
 class FileDialog;
+class FollowedPage;
 class LyricEntry;
 class PageView;
 class TracksDialog;
@@ -75,8 +77,8 @@ public slots:
 
     // ---- Hooks. The commands of the File menu, lyric entry and playback following are
     // built on this window by their own classes, which take over these slots: the File
-    // menu goes to FileCommands, lyric entry to LyricEntry; until playback following is
-    // built its slots do nothing. ----
+    // menu goes to FileCommands, lyric entry to LyricEntry, the player's notifications to
+    // PlaybackFollower. ----
     void loadMid();
     void loadKar();
     void saveAs();
@@ -118,6 +120,8 @@ private:
     TracksDialog* m_tracks = nullptr;
     FileInfoDialog* m_fileInfo = nullptr;
     SongInfoDialog* m_songInfo = nullptr;
+    std::unique_ptr<FollowedPage> m_followed;
+    std::unique_ptr<PlaybackFollower> m_follower;
     QHash<QString, QAction*> m_menuItems;
     bool m_watchingExposure = false;
 };

@@ -132,6 +132,12 @@ void FakePlayer::advanceTo(Slot slot)
         step();
 }
 
+void FakePlayer::skip(Slot count)
+{
+    if (m_open && m_mode == kModePlaying)
+        m_position = std::min(m_position + count, m_playTo);
+}
+
 QStringList FakePlayer::commandNames() const
 {
     QStringList names;

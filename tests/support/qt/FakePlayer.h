@@ -48,6 +48,9 @@ public:
     void tick();
     // Steps until the position is `slot` or the play has stopped.
     void advanceTo(Slot slot);
+    // Moves a playing song on by `count` slots (stopping at To) without StatusTick, as when the
+    // ticks come late; the next step() or tick() raises the one that sees the new place.
+    void skip(Slot count);
 
     const std::vector<Command>& commands() const { return m_commands; }
     // The names of the commands received, in order, e.g. {"Close", "Open", "Play"}.

@@ -5,6 +5,8 @@
 
 #include "playback/TransportControl.h"
 #include "support/RecordingCanvas.h"
+#include "support/qt/ScriptedFileDialog.h"
+#include "ui/FileCommands.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/PageView.h"
@@ -34,7 +36,12 @@ using ui::MainWindow;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() { QApplication::setQuitOnLastWindowClosed(false); }
+    MainWindowTest()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        // The file commands' dialogs would wait for a user.
+        window->fileCommands().setFileDialog(files);
+    }
 
     // Shown and active, as shortcuts and the tab order need.
     void showActive()
@@ -74,6 +81,7 @@ protected:
     Song song;
     FakePlayer player;
     RecordingCanvas canvas;
+    CancellingFileDialog files;
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(song, player, &canvas);
 };
 

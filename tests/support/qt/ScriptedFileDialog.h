@@ -1,4 +1,5 @@
-// A file dialog whose answers the test gives beforehand; it records what it was asked.
+// File dialogs for tests: one whose answers the test gives beforehand, one that is always
+// cancelled. Both record what they were asked.
 #pragma once
 
 #include "ui/FileDialog.h"
@@ -27,6 +28,21 @@ private:
         QString name;
     };
     std::deque<Answer> m_answers;
+    std::vector<ui::FileDialogRequest> m_requests;
+};
+
+// For tests that use the File menu's items without caring for files: every question is
+// answered with Cancel.
+class CancellingFileDialog final : public ui::FileDialog {
+public:
+    std::optional<QString> ask(const ui::FileDialogRequest& request) override
+    {
+        m_requests.push_back(request);
+        return std::nullopt;
+    }
+    const std::vector<ui::FileDialogRequest>& requests() const { return m_requests; }
+
+private:
     std::vector<ui::FileDialogRequest> m_requests;
 };
 

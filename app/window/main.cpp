@@ -1,17 +1,16 @@
-// tunewright, the window program. `tunewright FILE` opens FILE at start;
+// tunewright, the window program. `tunewright FILE` opens FILE at start, as Load KAR File
+// when its name ends in .kar (any letter case) and as Load MID File otherwise;
 // `tunewright --screenshot OUT.png FILE` shows FILE's first page, saves the window as a
 // picture and exits (the README's picture is made so, on the offscreen platform).
-#include "midifile/SongLoader.h"
 #include "model/Song.h"
 #include "playback/FluidSynthPlayer.h"
+#include "ui/FileCommands.h"
 #include "ui/MainWindow.h"
-#include "ui/PageView.h"
 #include "ui/ScoreView.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -19,46 +18,14 @@
 
 namespace {
 
-// The reader's messages: message boxes in the window, lines on stderr for a screenshot.
-class StartMessages final : public tw::MessageSink {
+// A screenshot's messages go to stderr: nobody is there to close a message box.
+class TerminalMessages final : public tw::MessageSink {
 public:
-    StartMessages(QWidget* window, bool toTerminal) : m_window(window), m_toTerminal(toTerminal) {}
-
-    void show(const std::string& title, const std::string& text, tw::MessageIcon icon) override
+    void show(const std::string&, const std::string& text, tw::MessageIcon) override
     {
-        if (m_toTerminal) {
-            std::fprintf(stderr, "tunewright: %s\n", text.c_str());
-            return;
-        }
-        QMessageBox box(icon == tw::MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-            QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok, m_window);
-        box.exec();
+        std::fprintf(stderr, "tunewright: %s\n", text.c_str());
     }
-
-private:
-    QWidget* m_window;
-    bool m_toTerminal;
 };
-
-// Loads the song as the Load commands do, opens it in the player and shows its first page
-// with slot 0 current. False when the file could not be loaded (the messages said why).
-bool openAtStart(tw::ui::MainWindow& window, const QString& path, tw::MessageSink& messages)
-{
-    tw::SequencerPlayer& player = window.player();
-    player.Close();
-    const std::string name = QFile::encodeName(path).toStdString();
-    const tw::LoadResult result = tw::loadSong(window.song(), name, tw::hasKaraokeExtension(name), messages);
-    if (!result.ok)
-        return false;
-    player.setFileName(path);
-    player.setDeviceType(QStringLiteral("Sequencer"));
-    player.Open();
-    player.setTimeFormat(tw::kTimeFormatSlots);
-    player.setStatusInterval(0);
-    window.page().setUpScrollBar(player.SongLength());
-    window.page().redrawPage();
-    return player.Playable();
-}
 
 struct Options {
     std::optional<QString> screenshot;
@@ -103,13 +70,19 @@ int main(int argc, char** argv)
     });
     window.show();
 
-    StartMessages messages(&window, screenshot);
-    const bool opened = options->file && openAtStart(window, *options->file, messages);
-    if (!screenshot)
+    if (!screenshot) {
+        // Once the window is up, so that any message box stands over it.
+        if (options->file)
+            QTimer::singleShot(0, &window, [&window, file = *options->file] { window.fileCommands().openAtStart(file); });
         return QApplication::exec();
+    }
 
+    TerminalMessages messages;
+    window.fileCommands().setMessages(messages);
+    if (options->file)
+        window.fileCommands().openAtStart(*options->file);
     QApplication::processEvents();
-    if (!opened)
+    if (!player->Playable())
         return 1;
     if (!window.grab().save(*options->screenshot)) {
         std::fprintf(stderr, "tunewright: cannot write %s\n", qPrintable(*options->screenshot));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTest>
@@ -102,8 +103,12 @@ TEST(SongFileDialog, TheFiltersMatchAnyLetterCase)
 TEST(SongFileDialog, SaveAsRefusesAFolderThatDoesNotExist)
 {
     TempDir dir;
-    SongFileDialog dialog({true, FileKind::Karaoke, qpath(dir / "missing" / "song.kar")}, nullptr);
+    SongFileDialog dialog({true, FileKind::Karaoke, {}}, nullptr);
+    dialog.setDirectory(qpath(dir.path()));
     dialog.show();
+    auto* typed = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(typed, nullptr);
+    typed->setText("missing/song.kar");
     QString warning;
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

@@ -2,7 +2,7 @@
 #include "ui/FileCommands.h"
 
 #include "midifile/ByteSource.h"
-#include "midifile/KarTextReader.h"
+#include "midifile/KarLayout.h"
 #include "midifile/KarWriter.h"
 #include "midifile/MidiNoteReader.h"
 #include "midifile/SongLoader.h"
@@ -130,13 +130,19 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
     m_song.Current() = 0;
 
     std::optional<FileSource> file;
+    FileLayout layout = FileLayout::Standard;
     bool notesRead = false;
     guarded([&] {
         // The reader names the file as the one it started to read, even one it cannot open.
         m_song.SourcePath = path;
         file.emplace(path);
+        // A karaoke file whose second and third chunks are not its text tracks is read as
+        // music throughout, so that none of its tracks is hidden or lost on saving.
+        if (asKar)
+            layout = chooseKarLayout(m_song, *file);
         notesRead = ReadMidiNotes(m_song, path, *file, m_player.SongLength(), *m_messages);
     });
+    showLayoutNotice(false);
     if (!notesRead) {
         loadFailed(name);
         guarded([&] { m_player.Close(); });
@@ -145,7 +151,7 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
 
     if (asKar) {
         bool textRead = false;
-        guarded([&] { textRead = ReadKarText(m_song, path, *file, *m_messages); });
+        guarded([&] { textRead = readKarTextOfLayout(m_song, path, *file, layout, *m_messages); });
         if (!textRead) {
             // The text reader made the file the save target as it started. Saving over a
             // file whose lyrics were not all read would lose them: Save asks for a name.
@@ -157,6 +163,16 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
 
     guarded([&] { m_page.setUpScrollBar(m_player.SongLength()); });
     showFirstPage(asKar);
+    showLayoutNotice(layout == FileLayout::Converted);
+}
+
+void FileCommands::showLayoutNotice(bool converted)
+{
+    if (!m_notice || converted == m_layoutNoticeShown)
+        return;
+    m_notice(converted ? QString::fromUtf8(texts::kLayoutConverted.data(), qsizetype(texts::kLayoutConverted.size()))
+                       : QString());
+    m_layoutNoticeShown = converted;
 }
 
 void FileCommands::showFirstPage(bool withLyrics)

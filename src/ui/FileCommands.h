@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace tw::ui {
@@ -23,6 +24,9 @@ public:
 
     void setFileDialog(FileDialog& dialog) { m_dialog = &dialog; }
     void setMessages(MessageSink& messages) { m_messages = &messages; }
+    // Where a load puts a line in the status bar: that a karaoke file's layout was converted,
+    // and an empty line to take that back at the next load.
+    void setNotice(std::function<void(const QString&)> notice) { m_notice = std::move(notice); }
 
     void LoadMID();
     void LoadKAR();
@@ -42,6 +46,8 @@ private:
     void loadChosen(const QString& name, FileKind kind);
     void showFirstPage(bool withLyrics);
     void loadFailed(const QString& name);
+    // Shows the converted-layout line, or takes it back once a load is not of such a file.
+    void showLayoutNotice(bool converted);
     // Shows the dialog; the chosen name, or an empty one when the user cancelled.
     QString askName(bool save, FileKind kind);
     // Writes the karaoke file to target; a failure is shown with the path and its reason.
@@ -53,6 +59,8 @@ private:
     FileDialog* m_dialog;
     MessageSink* m_messages;
     QString m_dialogFileName;
+    std::function<void(const QString&)> m_notice;
+    bool m_layoutNoticeShown = false;
 };
 
 } // namespace tw::ui

@@ -77,6 +77,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_fileDialog = std::make_unique<QtFileDialog>(this);
     m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
     m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, *m_fileDialog, *m_messageBoxes);
+    m_files->setNotice([this](const QString& text) { showNotice(text); });
     m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox,
         [this] { return jumpToNextNote(); });
     // The boxes whose text goes into the file take only what Windows-1252 holds.

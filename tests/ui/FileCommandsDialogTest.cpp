@@ -108,7 +108,8 @@ TEST(SongFileDialog, SaveAsRefusesAFolderThatDoesNotExist)
     dialog.show();
     auto* typed = dialog.findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(typed, nullptr);
-    typed->setText("missing/song.kar");
+    // A whole path: how the dialog resolves a relative one depends on when it has read its folder.
+    typed->setText(qpath(dir / "missing" / "song.kar"));
     QString warning;
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

@@ -125,6 +125,9 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
         m_player.Open();
         m_player.setTimeFormat(kTimeFormatSlots);
         m_player.setStatusInterval(0);
+        // An audition of the previous song left To at that song's length; the transport's
+        // Play must reach the end of this one.
+        m_player.setTo(m_player.SongLength());
     });
     guarded([&] { m_song.Lyrics().recreate(m_player.SongLength()); });
     m_song.Current() = 0;

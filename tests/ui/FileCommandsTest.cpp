@@ -187,6 +187,7 @@ TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)
     song.FileInfo1 = "old line";
     song.SongInfo3 = "old title";
     song.TargetPath = "/somewhere/old.kar";
+    player.setTo(3); // as an audition of an earlier, shorter song leaves it
     loadMid(exampleSong());
 
     ASSERT_EQ(dialog.requests().size(), 1u);
@@ -201,6 +202,7 @@ TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)
     EXPECT_EQ(player.StatusInterval(), 0);
     ASSERT_TRUE(player.Playable());
     const Slot songLength = player.SongLength();
+    EXPECT_EQ(player.To(), songLength) << "the transport plays to this song's end";
 
     EXPECT_EQ(song.SourcePath, exampleSong().string());
     EXPECT_EQ(song.TargetPath, "") << "Save asks for a name";

@@ -7,6 +7,7 @@
 #include "midifile/KarTextReader.h"
 #include "midifile/MidiNoteReader.h"
 #include "midifile/SongLength.h"
+#include "midifile/SongLoader.h"
 #include "model/Failure.h"
 #include "model/Song.h"
 
@@ -87,14 +88,7 @@ inline LoadOutcome loadSong(Song& song, const std::string& path, ByteSource& fil
     std::optional<Slot> lengthIfUnknown = std::nullopt)
 {
     LoadOutcome out;
-    song.FileInfo1.clear();
-    song.FileInfo2.clear();
-    song.SongInfo1.clear();
-    song.SongInfo2.clear();
-    song.SongInfo3.clear();
-    song.TargetPath.clear();
-    song.SourceIsKar = kar;
-    song.TrackVisibilityArray.fill(kTrackShown);
+    resetForLoad(song, kar);
     try {
         try {
             out.songLength = ComputeSongLength(file);

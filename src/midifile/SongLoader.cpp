@@ -9,8 +9,6 @@
 
 namespace tw {
 
-namespace {
-
 void resetForLoad(Song& song, bool asKar)
 {
     song.FileInfo1.clear();
@@ -24,6 +22,8 @@ void resetForLoad(Song& song, bool asKar)
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = kTrackShown;
 }
+
+namespace {
 
 LoadResult failed(LoadResult result, const std::string& path, MessageSink& messages)
 {

@@ -25,6 +25,10 @@ struct LoadResult {
     std::string failure;
 };
 
+// The load commands' first steps: empties the information texts, TargetPath and the events a
+// save leaves out, sets SourceIsKar, and shows every track.
+void resetForLoad(Song& song, bool asKar);
+
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
 // do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
 // finds SongLength (ComputeSongLength), re-creates Lyrics to it with Current 0, checks a

@@ -14,38 +14,12 @@
 
 namespace tw {
 
-static_assert(sizeof(off_t) == 8, "files beyond 2 GB need a 64-bit off_t");
-
 namespace {
 
-// Small: the planner reads chunk headers here and there, never the data it copies.
-constexpr std::size_t kReadWindow = 4096;
 // The copy's buffer where the kernel cannot copy by itself.
 constexpr std::size_t kCopyBuffer = 64 * 1024;
 
 std::string reasonOf(int error) { return std::system_category().message(error); }
-
-// Reads exactly size bytes at pos; false with errno set on an error, with errno 0 when the
-// file ends first.
-bool readFully(int fd, std::uint8_t* out, std::size_t size, std::uint64_t pos)
-{
-    while (size > 0) {
-        ssize_t got = ::pread(fd, out, size, static_cast<off_t>(pos));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0) {
-            errno = 0;
-            return false;
-        }
-        out += got;
-        size -= static_cast<std::size_t>(got);
-        pos += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
 
 // A target that is a symbolic link is replaced where the link points, so the link stays.
 std::filesystem::path resolveTarget(const std::string& target)
@@ -61,41 +35,6 @@ std::filesystem::path resolveTarget(const std::string& target)
 }
 
 } // namespace
-
-PositionalFile::PositionalFile(const std::string& path) : m_path(path)
-{
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(errno));
-    struct stat info{};
-    int error = ::fstat(m_fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
-        ::close(m_fd);
-        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(error));
-    }
-    m_size = static_cast<std::uint64_t>(info.st_size);
-}
-
-PositionalFile::~PositionalFile() { ::close(m_fd); }
-
-std::span<const std::uint8_t> PositionalFile::window(std::uint64_t pos, std::size_t minBytes)
-{
-    if (pos >= m_size)
-        throw RuntimeFailure("cannot read " + m_path + ": read past its end");
-    std::uint64_t wanted = std::min<std::uint64_t>(minBytes, m_size - pos);
-    if (pos < m_bufferStart || pos + wanted > m_bufferStart + m_buffer.size()) {
-        std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(wanted, std::uint64_t{kReadWindow}), m_size - pos));
-        m_buffer.resize(length);
-        if (!readFully(m_fd, m_buffer.data(), length, pos)) {
-            int error = errno;
-            m_buffer.clear();
-            throw RuntimeFailure("cannot read " + m_path + ": " +
-                (error ? reasonOf(error) : std::string("it became shorter while being read")));
-        }
-        m_bufferStart = pos;
-    }
-    return std::span<const std::uint8_t>(m_buffer).subspan(static_cast<std::size_t>(pos - m_bufferStart));
-}
 
 FileReplacement::FileReplacement(const std::string& target) : m_target(target)
 {
@@ -166,7 +105,7 @@ void FileReplacement::writeAll(const std::uint8_t* data, std::size_t size)
 
 void FileReplacement::write(std::span<const std::uint8_t> bytes) { writeAll(bytes.data(), bytes.size()); }
 
-void FileReplacement::copy(PositionalFile& from, std::uint64_t pos, std::uint64_t length)
+void FileReplacement::copy(FileSource& from, std::uint64_t pos, std::uint64_t length)
 {
     auto sourceFailed = [&](int error) {
         throw RuntimeFailure("cannot save " + m_target + ": cannot read " + from.path() + ": " +

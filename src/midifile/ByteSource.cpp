@@ -1,59 +1,79 @@
-// Reading a file on disk through a window, so that a large file is never held whole.
+// Reading a file on disk by position, through a window.
 #include "ByteSource.h"
 
 #include "model/Failure.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tw {
 
+static_assert(sizeof(off_t) == 8, "files beyond 2 GB need a 64-bit off_t");
+
 namespace {
 
-// Large enough that the readers' walk rarely refills, small enough to stay out of the
-// memory figures.
-constexpr std::size_t kWindowBytes = 256 * 1024;
+std::string reasonOf(int error) { return std::system_category().message(error); }
 
 } // namespace
 
-FileSource::FileSource(const std::string& path) : m_path(path)
+bool readFully(int fd, std::uint8_t* out, std::size_t size, std::uint64_t pos)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (ec)
-        throw RuntimeFailure("cannot open " + path + ": " + ec.message());
-    if (fs::is_directory(status))
-        throw RuntimeFailure("cannot open " + path + ": it is a folder");
-    if (!fs::is_regular_file(status))
-        throw RuntimeFailure("cannot open " + path + ": it is not a regular file");
-    m_size = fs::file_size(path, ec);
-    if (ec)
-        throw RuntimeFailure("cannot open " + path + ": " + ec.message());
-    errno = 0;
-    m_file.open(path, std::ios::binary);
-    if (!m_file)
-        throw RuntimeFailure("cannot open " + path + ": " + (errno ? std::strerror(errno) : "unknown reason"));
+    while (size > 0) {
+        ssize_t got = ::pread(fd, out, size, static_cast<off_t>(pos));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0) {
+            errno = 0;
+            return false;
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+        pos += static_cast<std::uint64_t>(got);
+    }
+    return true;
 }
+
+FileSource::FileSource(const std::string& path, std::size_t windowBytes)
+    : m_path(path), m_windowBytes(std::max<std::size_t>(windowBytes, 1))
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(errno));
+    struct stat info{};
+    const int error = ::fstat(m_fd, &info) != 0 ? errno
+        : S_ISREG(info.st_mode)                 ? 0
+        : S_ISDIR(info.st_mode)                 ? EISDIR
+                                                : EINVAL;
+    if (error != 0) {
+        ::close(m_fd);
+        throw RuntimeFailure("cannot read " + path + ": " + reasonOf(error));
+    }
+    m_size = static_cast<std::uint64_t>(info.st_size);
+}
+
+FileSource::~FileSource() { ::close(m_fd); }
 
 std::span<const std::uint8_t> FileSource::window(std::uint64_t pos, std::size_t minBytes)
 {
     if (pos >= m_size)
-        throw RuntimeFailure("read past the end of " + m_path);
-    std::uint64_t wanted = std::min<std::uint64_t>(minBytes, m_size - pos);
-    std::uint64_t bufferEnd = m_bufferStart + m_buffer.size();
-    if (pos < m_bufferStart || pos + wanted > bufferEnd) {
-        std::uint64_t length = std::min<std::uint64_t>(std::max<std::uint64_t>(kWindowBytes, wanted), m_size - pos);
-        m_buffer.resize(static_cast<std::size_t>(length));
-        m_file.clear();
-        m_file.seekg(static_cast<std::streamoff>(pos));
-        m_file.read(reinterpret_cast<char*>(m_buffer.data()), static_cast<std::streamsize>(length));
-        if (static_cast<std::uint64_t>(m_file.gcount()) != length) {
+        throw RuntimeFailure("cannot read " + m_path + ": read past its end");
+    const std::uint64_t wanted = std::min<std::uint64_t>(minBytes, m_size - pos);
+    if (pos < m_bufferStart || pos + wanted > m_bufferStart + m_buffer.size()) {
+        const auto length = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::max<std::uint64_t>(wanted, m_windowBytes), m_size - pos));
+        m_buffer.resize(length);
+        if (!readFully(m_fd, m_buffer.data(), length, pos)) {
+            const int error = errno;
             m_buffer.clear();
-            throw RuntimeFailure("cannot read " + m_path + " (it changed while being read?)");
+            throw RuntimeFailure("cannot read " + m_path + ": " +
+                (error ? reasonOf(error) : std::string("it became shorter while being read")));
         }
         m_bufferStart = pos;
     }

@@ -1,10 +1,9 @@
-// Where the readers get a file's bytes: all of it in memory, or read from disk in windows
-// so that a large file is never held whole. Every access is bounded by the file's size.
+// Where the readers and the writer get a file's bytes: all of it in memory, or read from
+// disk in windows so that a large file is never held whole. Every access is bounded by the file's size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,20 +32,37 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
-// Reads a file on disk through a buffer of a few hundred kilobytes. Opening a file that
-// cannot be read throws RuntimeFailure naming the path and the reason.
+// A file on disk read by position through a buffer, so that a large file is never held
+// whole. The readers walk it with a window of a few hundred kilobytes; the writer's planner,
+// which looks at chunk headers here and there, asks for a small one. Opening a file that
+// cannot be read throws RuntimeFailure("cannot read PATH: reason").
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const std::string& path);
+    static constexpr std::size_t kReaderWindow = 256 * 1024;
+
+    explicit FileSource(const std::string& path, std::size_t windowBytes = kReaderWindow);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
     std::uint64_t size() const override { return m_size; }
     std::span<const std::uint8_t> window(std::uint64_t pos, std::size_t minBytes) override;
 
+    const std::string& path() const { return m_path; }
+    // For a copy the kernel makes from this file (see FileReplacement::copy).
+    int descriptor() const { return m_fd; }
+
 private:
     std::string m_path;
-    std::ifstream m_file;
+    std::size_t m_windowBytes;
+    int m_fd = -1;
     std::uint64_t m_size = 0;
     std::uint64_t m_bufferStart = 0;
     std::vector<std::uint8_t> m_buffer;
 };
+
+// Reads exactly size bytes of the file fd at pos; false with errno set on an error, with
+// errno 0 when the file ends first.
+bool readFully(int fd, std::uint8_t* out, std::size_t size, std::uint64_t pos);
 
 } // namespace tw

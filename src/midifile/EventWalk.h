@@ -56,8 +56,11 @@ struct TrackEnd {
 // Walks one track's events from `pos` up to its end-of-track event. `status` is the running
 // status, carried in and out so that a track begins with the last status of the one before.
 // `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
-// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
-// also has meta(MetaEvent), it is told of every meta event but the end of track.
+// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). What else it
+// has, it is told of: meta(MetaEvent) for every meta event but the end of track,
+// channel(w, status, data1, data2) for every channel message (data2 is 0 for the one-byte
+// messages 0xCn and 0xDn), and system(w, status, dataPos, length) for the messages 0xF0 to
+// 0xFE with their data's place in the file.
 template <typename Notes>
 TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
 {
@@ -103,17 +106,26 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         } else {
             status = b;
         }
+        if constexpr (requires { notes.channel(w, s, std::uint8_t{}, std::uint8_t{}); }) {
+            if (s < 0xF0) {
+                const bool oneByte = (s >> 4) == 0xC || (s >> 4) == 0xD;
+                notes.channel(w, s, c.at(data), oneByte ? std::uint8_t{0} : c.at(data + 1));
+            }
+        }
         switch (s >> 4) {
         case 0x8:
-            notes.close(w, s, c.at(data));
+            if constexpr (requires { notes.close(w, s, std::uint8_t{}); })
+                notes.close(w, s, c.at(data));
             pos = data + 2;
             break;
         case 0x9: {
-            std::uint8_t pitch = c.at(data);
-            if (c.at(data + 1) != 0)
-                notes.add(w, s, pitch);
-            else
-                notes.close(w, s, pitch);
+            if constexpr (requires { notes.add(w, s, std::uint8_t{}); }) {
+                std::uint8_t pitch = c.at(data);
+                if (c.at(data + 1) != 0)
+                    notes.add(w, s, pitch);
+                else
+                    notes.close(w, s, pitch);
+            }
             pos = data + 2;
             break;
         }
@@ -124,6 +136,8 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
             ByteCursor::Vlq n = c.vlq(q + 2);
             pos = n.last + 1 + n.value;
+            if constexpr (requires { notes.system(w, s, std::uint64_t{}, std::uint64_t{}); })
+                notes.system(w, s, n.last + 1, n.value);
             break;
         }
         default: // 0xA, 0xB, 0xE

@@ -27,6 +27,8 @@ constexpr std::uint8_t kMetaTrackName = 0x03;
 constexpr std::uint8_t kMetaText = 0x01;
 // A delta time is at most four bytes of seven bits.
 constexpr Tick kMaxDelta = 0x0FFFFFFF;
+// The planner reads chunk headers here and there, never the data it copies.
+constexpr std::size_t kPlannerWindow = 4096;
 // The delta times of left-out events join the next event's: up to the readers' largest.
 constexpr std::uint64_t kMaxDeltaSum = (std::uint64_t{1} << 47) - 1;
 constexpr std::uint64_t kMaxChunkLength = std::numeric_limits<std::uint32_t>::max();
@@ -414,12 +416,12 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
     // The loaded file is read through its own descriptor while the new file is written
     // beside the target, and the target is replaced only at the end: saving over the loaded
     // file works by whatever name it is reached, since nothing writes to what is read.
-    std::optional<PositionalFile> input;
+    std::optional<FileSource> input;
     KarPlan plan;
     try {
         if (song.SourcePath.empty())
             throw RuntimeFailure("no song has been loaded");
-        input.emplace(song.SourcePath);
+        input.emplace(song.SourcePath, kPlannerWindow);
         plan = planKar(song, *input, songLength, messages);
     } catch (const RuntimeFailure& failure) {
         throw RuntimeFailure("cannot save " + target + ": " + failure.what());

@@ -19,6 +19,7 @@ namespace {
 // The synthesizer reads at most four bytes of a delta time.
 constexpr Tick kMaxDelta = 0x0FFFFFFF;
 
+// Events at absolute ticks, written as one track chunk with plain deltas.
 class TrackWriter {
 public:
     TrackWriter(std::vector<std::uint8_t>& out, std::size_t& events) : m_out(out), m_events(events)
@@ -61,88 +62,101 @@ private:
     Tick m_last = 0;
 };
 
-int dataBytes(std::uint8_t status)
-{
-    switch (status >> 4) {
-    case 0xC:
-    case 0xD:
-        return 1;
-    default:
-        return 2;
+// The tracks merged into the synthesizer's last one: their events, kept until all are read.
+class MergedTracks {
+public:
+    void add(Tick w, std::span<const std::uint8_t> bytes, std::size_t& events)
+    {
+        if (++events > playerlimits::kMaxEvents)
+            throw RuntimeFailure("the song has more events than the player can hold");
+        m_events.push_back({w, m_bytes.size(), bytes.size()});
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     }
-}
+    void endTrack(Tick w) { m_end = std::max(m_end, w); }
 
-// One track chunk's events from pos to its end-of-track, as walk::walkTrack reads them.
-Tick copyTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, TrackWriter& out)
-{
-    Tick w = 0;
-    for (;;) {
-        ByteCursor::Vlq delta = c.vlq(pos);
-        w += static_cast<Tick>(delta.value);
-        walk::checkTick(w);
+    void writeTo(TrackWriter& out)
+    {
+        // Each track's events are in time order already: a stable sort keeps the tracks'
+        // order at a tick, as the synthesizer would have played them side by side.
+        std::stable_sort(m_events.begin(), m_events.end(), [](const Timed& a, const Timed& b) { return a.w < b.w; });
+        for (const Timed& e : m_events)
+            out.event(e.w, std::span(m_bytes).subspan(e.offset, e.length));
+        out.end(m_end);
+    }
+
+private:
+    struct Timed {
+        Tick w;
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::vector<Timed> m_events;
+    std::vector<std::uint8_t> m_bytes;
+    Tick m_end = 0;
+};
+
+// What the synthesizer gets of one track, as the track walk reads it: channel messages,
+// tempo changes and system-exclusive messages (short ones; a long one goes straight out).
+template <typename Sink> class PlayedEvents {
+public:
+    PlayedEvents(ByteCursor& c, Sink sink) : m_c(c), m_sink(std::move(sink)) {}
+
+    void channel(Tick w, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+    {
+        check(w);
+        // A data byte with its top bit set is no message the synthesizer should get.
+        if ((data1 | data2) >= 0x80)
+            return;
+        const bool oneByte = (status >> 4) == 0xC || (status >> 4) == 0xD;
+        const std::array<std::uint8_t, 3> bytes{status, data1, data2};
+        m_sink(w, std::span(bytes).first(oneByte ? 2 : 3));
+    }
+
+    void meta(const walk::MetaEvent& e)
+    {
+        check(e.w);
+        if (e.type != 0x51 || e.length != 3)
+            return;
+        const std::array<std::uint8_t, 6> tempo{0xFF, 0x51, 0x03, m_c.at(e.data), m_c.at(e.data + 1), m_c.at(e.data + 2)};
+        m_sink(e.w, tempo);
+    }
+
+    void system(Tick w, std::uint8_t status, std::uint64_t data, std::uint64_t length)
+    {
+        check(w);
+        m_c.require(data + length);
+        if (status != 0xF0)
+            return;
+        std::vector<std::uint8_t> sysex{0xF0};
+        appendVlq(sysex, length);
+        for (std::uint64_t i = data; i < data + length; ++i)
+            sysex.push_back(m_c.at(i));
+        m_sink(w, sysex);
+    }
+
+    static void check(Tick w)
+    {
         if (w > playerlimits::kMaxTick)
             throw RuntimeFailure("the song is too long for the player");
-        const std::uint64_t q = delta.last;
-        const std::uint8_t b = c.at(q + 1);
-        if (b == 0xFF) {
-            const std::uint8_t type = c.at(q + 2);
-            if (type == 0x2F) {
-                c.at(q + 3);
-                out.end(w);
-                return w;
-            }
-            std::uint64_t length = 0;
-            const std::uint64_t data = walk::metaData(c, q + 3, length);
-            if (type == 0x51 && length == 3) {
-                const std::array<std::uint8_t, 6> tempo{0xFF, 0x51, 0x03, c.at(data), c.at(data + 1), c.at(data + 2)};
-                out.event(w, tempo);
-            }
-            pos = data + length;
-            continue;
-        }
-        std::uint8_t s = b;
-        std::uint64_t data = q + 2;
-        if (b < 0x80) {
-            if (status == 0) { // no status yet: the byte is read again as the next delta
-                pos = q + 1;
-                continue;
-            }
-            s = status;
-            data = q + 1;
-        } else {
-            status = b;
-        }
-        if (s >= 0xF0) {
-            ByteCursor::Vlq n = c.vlq(q + 2);
-            const std::uint64_t end = n.last + 1 + n.value;
-            c.require(end);
-            if (s == 0xF0) {
-                std::vector<std::uint8_t> sysex{0xF0};
-                appendVlq(sysex, n.value);
-                for (std::uint64_t i = n.last + 1; i < end; ++i)
-                    sysex.push_back(c.at(i));
-                out.event(w, sysex);
-            }
-            pos = end;
-            continue;
-        }
-        const int count = dataBytes(s);
-        std::array<std::uint8_t, 3> bytes{s, c.at(data), 0};
-        if (count == 2)
-            bytes[2] = c.at(data + 1);
-        // A data byte with its top bit set is no message the synthesizer should get.
-        if ((bytes[1] | bytes[2]) < 0x80)
-            out.event(w, std::span(bytes).first(static_cast<std::size_t>(1 + count)));
-        pos = data + static_cast<std::uint64_t>(count);
     }
+
+private:
+    ByteCursor& m_c;
+    Sink m_sink;
+};
+
+template <typename Sink> Tick walkPlayed(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Sink sink)
+{
+    PlayedEvents<Sink> events(c, std::move(sink));
+    const Tick end = walk::walkTrack(c, pos, status, events).endTick;
+    PlayedEvents<Sink>::check(end);
+    return end;
 }
 
 } // namespace
 
 PlayerSong PreparePlayerSong(ByteSource& file)
 {
-    if (file.size() > playerlimits::kMaxFileBytes)
-        throw RuntimeFailure("the file is too large for the player");
     PlayerSong song;
     song.songLength = ComputeSongLength(file);
 
@@ -154,15 +168,15 @@ PlayerSong PreparePlayerSong(ByteSource& file)
     song.division = header::field16(c, 12, "division");
     if (song.division == 0)
         throw RuntimeFailure("the song's division is 0");
-    if (trackCount > playerlimits::kMaxTracks)
-        throw RuntimeFailure("the song has more tracks than the player can play");
+    const int synthTracks = std::min(trackCount, playerlimits::kMaxSynthTracks);
 
     std::vector<std::uint8_t>& out = song.synthBytes;
     out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-    appendBigEndian(out, static_cast<std::uint64_t>(trackCount), 2);
+    appendBigEndian(out, static_cast<std::uint64_t>(synthTracks), 2);
     appendBigEndian(out, static_cast<std::uint64_t>(song.division), 2);
 
     std::size_t events = 0;
+    MergedTracks merged;
     std::uint64_t chunk = 8 + headerLength;
     std::uint8_t status = 0;
     for (int t = 0; t < trackCount; ++t) {
@@ -170,12 +184,24 @@ PlayerSong PreparePlayerSong(ByteSource& file)
             throw RuntimeFailure("track chunk " + std::to_string(t) + " is missing");
         const std::uint64_t end = chunk + 8 + c.bigEndian32(chunk + 4);
         c.limitTo(end, "track chunk " + std::to_string(t) + " has no end-of-track event within its chunk");
-        TrackWriter writer(out, events);
-        song.lastTick = std::max(song.lastTick, copyTrack(c, chunk + 8, status, writer));
+        Tick last = 0;
+        if (t < synthTracks - 1 || trackCount == synthTracks) {
+            TrackWriter writer(out, events);
+            last = walkPlayed(c, chunk + 8, status, [&](Tick w, std::span<const std::uint8_t> bytes) { writer.event(w, bytes); });
+            writer.end(last);
+        } else {
+            last = walkPlayed(c, chunk + 8, status, [&](Tick w, std::span<const std::uint8_t> bytes) { merged.add(w, bytes, events); });
+            merged.endTrack(last);
+        }
+        song.lastTick = std::max(song.lastTick, last);
         c.limitToFile();
         chunk = end;
         if (t == 0)
             status = 0;
+    }
+    if (trackCount > synthTracks) {
+        TrackWriter writer(out, events);
+        merged.writeTo(writer);
     }
     return song;
 }

@@ -18,18 +18,22 @@ struct PlayerSong {
     Tick lastTick = 0;                    // tick of the latest end-of-track
 };
 
-// Limits of what the synthesizer can hold and count; a song beyond them cannot be played.
+// What the synthesizer can take, each for its own reason; a song beyond them cannot be played
+// (it can still be seen and edited).
 namespace playerlimits {
-constexpr int kMaxTracks = 128;                      // the synthesizer's own track limit
-constexpr std::size_t kMaxEvents = 2'000'000;        // about 100 MB inside the synthesizer
-constexpr Tick kMaxTick = (Tick{1} << 31) - 1;       // it counts ticks in a signed 32-bit int
-constexpr std::uint64_t kMaxFileBytes = 64u << 20;
+// The synthesizer counts ticks in a signed 32-bit int.
+constexpr Tick kMaxTick = (Tick{1} << 31) - 1;
+// It keeps every event in a list node of about 48 bytes: 16 million events take about 800 MB.
+constexpr std::size_t kMaxEvents = 16'000'000;
+// It plays at most 128 tracks side by side; from the 128th on, a song's tracks are merged
+// into the last one, event by event in time order (at one tick, in track order).
+constexpr int kMaxSynthTracks = 128;
 } // namespace playerlimits
 
-// Reads the song the way the program's readers walk it: chunks framed by their declared
-// lengths, running status, a meta length that is one byte where the quantity would overrun
-// the chunk. Channel events, tempo changes, system-exclusive messages and each track's end
-// are kept; other meta events are dropped. Throws RuntimeFailure when the file is not a
+// Reads the song with the program's own track walk: chunks framed by their declared lengths,
+// running status, a meta length that is one byte where the quantity would overrun the chunk.
+// Channel events, tempo changes, system-exclusive messages and each track's end are kept;
+// other meta events are dropped. Throws RuntimeFailure when the file is not a
 // MIDI file the readers can walk, or lies beyond the synthesizer's limits.
 PlayerSong PreparePlayerSong(ByteSource& file);
 PlayerSong ReadPlayerSong(const std::string& path);

@@ -3,7 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "playback/PlaybackFollower.h"
-#include "playback/TransportControl.h"
+#include "ui/TransportControl.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/FollowedPage.h"

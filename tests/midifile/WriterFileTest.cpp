@@ -302,7 +302,7 @@ TEST_F(WriterFileTest, ASourceThatShrinksDuringTheCopyFailsTheSave)
 {
     writeFile(dir / "source.bin", Bytes(100000, 0x5A));
     writeFile(dir / "out.kar", {'k', 'e', 'e', 'p'});
-    PositionalFile source((dir / "source.bin").string());
+    FileSource source((dir / "source.bin").string());
     EXPECT_EQ(source.size(), 100000u);
     EXPECT_EQ(source.window(99990, 10)[9], 0x5A);
     fs::resize_file(dir / "source.bin", 50000);
@@ -324,7 +324,7 @@ TEST_F(WriterFileTest, AnInputThatCannotBeReadIsNamed)
 {
     for (const fs::path& bad : {dir / "absent.mid", dir.path()}) {
         try {
-            PositionalFile file(bad.string());
+            FileSource file(bad.string());
             ADD_FAILURE() << bad << " was opened";
         } catch (const RuntimeFailure& failure) {
             EXPECT_PRED2(contains, failure.what(), "cannot read " + bad.string());

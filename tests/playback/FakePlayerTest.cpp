@@ -1,5 +1,5 @@
 // The stepped fake player that the window tests drive.
-#include "NotificationLog.h"
+#include "support/qt/NotificationLog.h"
 #include "PlaybackFixture.h"
 
 #include "support/TestPaths.h"

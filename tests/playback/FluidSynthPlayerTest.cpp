@@ -1,6 +1,6 @@
 // The window's FluidSynth player, offline: commands, readings and notifications as the
 // rendered audio advances its clock.
-#include "NotificationLog.h"
+#include "support/qt/NotificationLog.h"
 #include "PlaybackFixture.h"
 
 #include "playback/FluidSynthPlayer.h"

@@ -63,15 +63,40 @@ TEST(PlayerSong, SplitsAPauseLongerThanTheSynthesizerReads)
     EXPECT_NE(std::search(out.begin(), out.end(), split.begin(), split.end()), out.end());
 }
 
+// The synthesizer plays at most 128 tracks side by side: from the 128th on they become one,
+// their events in time order and, at one tick, in the order of their tracks.
+TEST(PlayerSong, MergesTheTracksBeyondTheSynthesizersLast)
+{
+    MidiBuilder song(1, kDivision);
+    for (int i = 0; i < 127; ++i)
+        song.addTrack().endOfTrack();
+    song.addTrack().noteOn(10, 0, 60).noteOn(20, 0, 64).endOfTrack(40); // chunk 128: ticks 10, 30, end 70
+    song.addTrack().noteOn(0, 1, 50).noteOn(30, 1, 52).endOfTrack(50);  // 129: ticks 0, 30, end 80
+    song.addTrack().noteOn(10, 2, 40).endOfTrack();                     // 130: tick 10
+
+    const PlayerSong prepared = prepare(song.bytes());
+    const Bytes& out = prepared.synthBytes;
+    ASSERT_EQ((Bytes{out[10], out[11]}), (Bytes{0, 128}));
+    const Bytes mergedTrack = concat({
+        {'M', 'T', 'r', 'k', 0, 0, 0, 24},
+        {0x00, 0x91, 50, 64},  // tick 0
+        {0x0A, 0x90, 60, 64},  // tick 10, chunk 128 before chunk 130
+        {0x00, 0x92, 40, 64},  // tick 10
+        {0x14, 0x90, 64, 64},  // tick 30
+        {0x00, 0x91, 52, 64},  // tick 30
+        {0x32, 0xFF, 0x2F, 0x00}, // the latest end, tick 80
+    });
+    ASSERT_GE(out.size(), mergedTrack.size());
+    EXPECT_EQ(Bytes(out.end() - static_cast<std::ptrdiff_t>(mergedTrack.size()), out.end()), mergedTrack);
+    EXPECT_EQ(prepared.lastTick, 80);
+}
+
 TEST(PlayerSong, RefusesWhatItCannotPlay)
 {
     struct Case {
         const char* name;
         Bytes bytes;
     };
-    MidiBuilder manyTracks(1, kDivision);
-    for (int i = 0; i < 129; ++i)
-        manyTracks.addTrack().endOfTrack();
     MidiBuilder tooLong(1, kDivision);
     MidiTrack& track = tooLong.addTrack();
     for (int i = 0; i < 9; ++i)
@@ -83,7 +108,6 @@ TEST(PlayerSong, RefusesWhatItCannotPlay)
     const std::vector<Case> cases{
         {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'}},
         {"division 0", busySong(4).division(0).bytes()},
-        {"129 tracks", manyTracks.bytes()},
         {"ticks beyond 2^31", tooLong.bytes()},
         {"a track with no end", noEnd.bytes()},
         {"fewer tracks than the header counts", busySong(4).headerTrackCount(3).bytes()},

@@ -3,7 +3,7 @@
 // dialogs) and end the program.
 #include "UiTestSupport.h"
 
-#include "playback/TransportControl.h"
+#include "ui/TransportControl.h"
 #include "support/RecordingCanvas.h"
 #include "support/qt/ScriptedFileDialog.h"
 #include "ui/FileCommands.h"

@@ -6,7 +6,7 @@
 
 #include "midifile/SongLoader.h"
 #include "playback/FluidSynthPlayer.h"
-#include "playback/TransportControl.h"
+#include "ui/TransportControl.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"

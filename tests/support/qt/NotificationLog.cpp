@@ -1,5 +1,5 @@
 // Notification lines for the player tests.
-#include "NotificationLog.h"
+#include "support/qt/NotificationLog.h"
 
 namespace tw::test {
 

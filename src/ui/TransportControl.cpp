@@ -1,5 +1,5 @@
 // The transport's buttons: the style's media icons, enabled by what the player can do now.
-#include "playback/TransportControl.h"
+#include "ui/TransportControl.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -1,9 +1,8 @@
 // The transport MMControl1 over the stepped fake player: its buttons, what they raise, and
 // when they are enabled.
-#include "NotificationLog.h"
-#include "PlaybackFixture.h"
+#include "support/qt/NotificationLog.h"
 
-#include "playback/TransportControl.h"
+#include "ui/TransportControl.h"
 #include "support/TestPaths.h"
 #include "support/qt/FakePlayer.h"
 

@@ -44,6 +44,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     } catch (const RuntimeFailure& failure) {
         result.failure = failure.what();
     }
+    song.SongLength = result.songLength;
     song.Lyrics().recreate(result.songLength);
     song.Current() = 0;
 

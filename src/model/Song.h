@@ -32,6 +32,9 @@ struct Song {
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
     int OctaveShift = 0;  // octaves by which the score is drawn lower (positive) or higher
     LyricSheet Sheet;
+    // The number of the song's last slot, as the load found it (every event of the file lies
+    // at or before it); the lyric array and every track's slots run from 0 to it.
+    Slot SongLength = 0;
     std::string SourcePath;  // file the note reader last started to read
     bool SourceIsKar = false;
     std::string TargetPath;  // where Save writes; empty: Save asks for a name

@@ -2,6 +2,7 @@
 #include "TrackRec.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -55,6 +56,14 @@ std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
     if (it == m_slotNumbers.end())
         return std::nullopt;
     return *it;
+}
+
+std::optional<Slot> TrackRec::previousSlotWithNotes(Slot before) const
+{
+    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), before);
+    if (it == m_slotNumbers.begin())
+        return std::nullopt;
+    return *std::prev(it);
 }
 
 std::span<const NoteRec> TrackRec::notesOfGroup(std::size_t group) const

@@ -55,6 +55,8 @@ public:
 
     // The first slot after `after` that holds a note, if any.
     std::optional<Slot> nextSlotWithNotes(Slot after) const;
+    // The last slot before `before` that holds a note, if any.
+    std::optional<Slot> previousSlotWithNotes(Slot before) const;
 
     // Every slot that holds notes, in order, for code that walks the whole track.
     template <typename Visit> void forEachSlot(Visit visit) const

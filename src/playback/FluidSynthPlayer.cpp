@@ -2,11 +2,12 @@
 #include "playback/FluidSynthPlayer.h"
 
 #include "playback/PlayerSong.h"
+#include "model/Failure.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <algorithm>
-#include <exception>
+#include <new>
 
 namespace tw {
 
@@ -81,6 +82,7 @@ void FluidSynthPlayer::Open()
 {
     if (m_open)
         Close();
+    setUnplayableReason({});
     try {
         PlayerSong song = ReadPlayerSong(QFile::encodeName(FileName()).toStdString());
         ensureEngine();
@@ -89,9 +91,13 @@ void FluidSynthPlayer::Open()
         m_division = song.division;
         m_playTo = 0;
         m_open = true;
-    } catch (const std::exception&) {
+    } catch (const RuntimeFailure& failure) {
         // Not a file the player can play: it stays closed, and the readings say so.
         m_open = false;
+        setUnplayableReason(QString::fromStdString(failure.what()));
+    } catch (const std::bad_alloc&) {
+        m_open = false;
+        setUnplayableReason(QStringLiteral("there is not enough memory to play it"));
     }
     if (m_engine)
         takeNotices();

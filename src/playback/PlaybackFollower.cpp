@@ -12,6 +12,7 @@ void PlaybackFollower::RewindPressed(bool& cancel)
         m_player.setStatusInterval(0);
         m_player.Stop();
         m_lastTick.reset();
+        showCurrentLyric();
     }
     m_window.drawer().DrawSlot(0); // in the colour that is current, black
     // Slot 0 lies in every range the scroll bar is ever given.
@@ -28,6 +29,14 @@ void PlaybackFollower::StopPressed()
 {
     m_lastTick.reset();
     m_player.setStatusInterval(0);
+    // The box shows again what Enter would store, not the last lyric sung.
+    showCurrentLyric();
+}
+
+void PlaybackFollower::showCurrentLyric()
+{
+    if (const std::string* lyric = lyricAt(m_song.Current()))
+        m_window.setLyricText(*lyric);
 }
 
 void PlaybackFollower::StatusTick()

@@ -49,6 +49,7 @@ private:
     // previous tick's position and at or before p, or p itself when it is a multiple.
     std::optional<Slot> pageTurnFor(Slot p) const;
     void drawSlotIn(int colour, Slot s);
+    void showCurrentLyric();
 
     const Song& m_song;
     SequencerPlayer& m_player;

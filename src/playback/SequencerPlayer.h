@@ -50,6 +50,9 @@ public:
     virtual int DeviceMode() const = 0;
     virtual Slot SongLength() const = 0;
     virtual Slot PlayPosition() const = 0;
+    // Why the last "Open" left the song unplayable (beyond what the synthesizer can take, no
+    // such file...); empty while a song is open.
+    QString unplayableReason() const { return m_unplayableReason; }
 
     // The transport's buttons call these; they raise the notifications and, unless a
     // handler cancels a rewind, carry out the player's own action.
@@ -71,6 +74,7 @@ protected:
     virtual void rewindToStart() = 0;
     // Set by pressPlay so that the end of that play raises PlayerResync.
     bool m_playFromTransport = false;
+    void setUnplayableReason(const QString& reason) { m_unplayableReason = reason; }
 
 private:
     QString m_fileName;
@@ -81,6 +85,7 @@ private:
     Slot m_to = std::numeric_limits<Slot>::max();
     bool m_wait = false;
     int m_statusInterval = 0;
+    QString m_unplayableReason;
 };
 
 } // namespace tw

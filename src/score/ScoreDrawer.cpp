@@ -154,7 +154,7 @@ void ScoreDrawer::RedrawPage()
     const Slot f = m_page.FirstVisibleSlot();
     m_canvas.clear();
     DrawStaff();
-    if (!m_page.Playable())
+    if (!m_page.SongOpen())
         return;
     DrawNotes(f);
     DrawLyrics(f);

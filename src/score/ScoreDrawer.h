@@ -10,12 +10,13 @@
 
 namespace tw {
 
-// What the drawing reads of the window and the player.
+// What the drawing reads of the window.
 class ScorePage {
 public:
     virtual ~ScorePage() = default;
     virtual Slot FirstVisibleSlot() const = 0; // the scroll bar's value
-    virtual bool Playable() const = 0;
+    // True once a song has loaded: its notes and lyrics are drawn, whether or not it can play.
+    virtual bool SongOpen() const = 0;
     virtual Slot SongLength() const = 0;
 };
 

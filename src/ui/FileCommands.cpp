@@ -1,37 +1,38 @@
 // Load MID File, Load KAR File, Save As and Save.
 #include "ui/FileCommands.h"
 
-#include "midifile/ByteSource.h"
-#include "midifile/KarLayout.h"
 #include "midifile/KarWriter.h"
-#include "midifile/MidiNoteReader.h"
 #include "midifile/SongLoader.h"
 #include "model/Texts.h"
+#include "ui/EditHistory.h"
 #include "ui/PageView.h"
 #include "ui/UiTexts.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
-#include <exception>
 #include <new>
-#include <optional>
 
 namespace tw::ui {
 
 namespace {
 
 const QString kSequencer = QStringLiteral("Sequencer");
+const QString kKaraokeSuffix = QStringLiteral(".kar");
 
-// Every step of the loads and of Save As is guarded: a step that fails at run time is
-// skipped and the command goes on with the next one. True when the step ran through.
-template <typename Step> bool guarded(Step&& step)
+// The failures a step of the file commands expects: a run-time failure of the core, and
+// memory running out on a huge file. Anything else is a fault of the program and is not
+// swallowed here. Empty when the step ran through, otherwise the reason.
+template <typename Step> std::string guarded(Step&& step)
 {
     try {
         step();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return {};
+    } catch (const RuntimeFailure& failure) {
+        return failure.what();
+    } catch (const std::bad_alloc&) {
+        return std::string(kNotEnoughMemory);
     }
 }
 
@@ -49,6 +50,11 @@ std::string fileSystemName(const QString& name)
     return QFile::encodeName(name).toStdString();
 }
 
+QString displayName(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
 // The writer names the target at the start of its reason; the message names it already.
 std::string reasonOnly(const std::string& what, const std::string& target)
 {
@@ -58,9 +64,10 @@ std::string reasonOnly(const std::string& what, const std::string& target)
 
 } // namespace
 
-FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, FileDialog& dialog,
-    MessageSink& messages)
-    : m_song(song), m_player(player), m_page(page), m_dialog(&dialog), m_messages(&messages)
+FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history,
+    FileDialog& dialog, MessageSink& messages, SaveQuestion& question)
+    : m_song(song), m_player(player), m_page(page), m_history(history), m_dialog(&dialog), m_messages(&messages),
+      m_question(&question)
 {
 }
 
@@ -92,8 +99,32 @@ QString FileCommands::askName(bool save, FileKind kind)
     return *chosen;
 }
 
+QString FileCommands::songName() const
+{
+    if (!m_song.TargetPath.empty())
+        return displayName(m_song.TargetPath);
+    return m_song.SourcePath.empty() ? QString() : displayName(m_song.SourcePath);
+}
+
+bool FileCommands::settleUnsavedWork()
+{
+    if (!m_history.modified())
+        return true;
+    switch (m_question->askSaveChanges(songName())) {
+    case SaveAnswer::Save:
+        return Save();
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void FileCommands::load(FileKind kind)
 {
+    if (!settleUnsavedWork())
+        return;
     const QString name = askName(false, kind);
     if (!name.isEmpty())
         loadChosen(name, kind);
@@ -101,24 +132,53 @@ void FileCommands::load(FileKind kind)
 
 void FileCommands::loadChosen(const QString& name, FileKind kind)
 {
+    if (m_beforeFileWork)
+        m_beforeFileWork();
     const bool asKar = kind == FileKind::Karaoke;
     const std::string path = fileSystemName(name);
-    BusyPointer busy;
 
-    guarded([&] {
-        m_song.FileInfo1.clear();
-        m_song.FileInfo2.clear();
-        m_song.SongInfo1.clear();
-        m_song.SongInfo2.clear();
-        m_song.SongInfo3.clear();
-        m_song.TargetPath.clear();
-        m_song.SourceIsKar = asKar;
-    });
+    // The file is read into a song of its own: the open song stays as it is until the new
+    // one has loaded.
+    Song loaded;
+    loaded.OctaveShift = m_song.OctaveShift; // the drawing's octave is the user's, not the file's
+    LoadResult result;
+    {
+        BusyPointer busy;
+        const std::string outOfMemory = guarded([&] { result = loadSong(loaded, path, asKar, *m_messages); });
+        if (!outOfMemory.empty()) {
+            result = LoadResult{};
+            result.failure = outOfMemory;
+            m_messages->show(std::string(texts::kProgramTitle), texts::loadFailed(path), MessageIcon::Exclamation);
+        }
+    }
+    if (!result.ok) {
+        notice(result.failure.empty() ? loadFailedNotice(name) : loadFailedNotice(name, qs(result.failure)));
+        return;
+    }
+    takeLoadedSong(std::move(loaded), name, asKar, result);
+}
+
+void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar, const LoadResult& result)
+{
     guarded([&] { m_player.Close(); });
-    guarded([&] {
-        for (int i = 1; i <= kTrackBoxes; ++i)
-            m_song.TrackVisibility(i) = kTrackShown;
-    });
+    m_song = std::move(loaded);
+    m_history.clear();
+    openInPlayer(name);
+    m_page.setUpScrollBar(m_song.SongLength);
+    showFirstPage(asKar);
+
+    QStringList notices;
+    if (result.layout == FileLayout::Converted)
+        notices << qs(texts::kLayoutConverted);
+    if (!m_player.Playable())
+        notices << songNotPlayable(m_player.unplayableReason());
+    notice(notices.join(QStringLiteral("  ")));
+    if (m_loaded)
+        m_loaded();
+}
+
+void FileCommands::openInPlayer(const QString& name)
+{
     guarded([&] {
         m_player.setFileName(name);
         m_player.setDeviceType(kSequencer);
@@ -127,55 +187,14 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
         m_player.setStatusInterval(0);
         // An audition of the previous song left To at that song's length; the transport's
         // Play must reach the end of this one.
-        m_player.setTo(m_player.SongLength());
+        m_player.setTo(m_song.SongLength);
     });
-    guarded([&] { m_song.Lyrics().recreate(m_player.SongLength()); });
-    m_song.Current() = 0;
-
-    std::optional<FileSource> file;
-    FileLayout layout = FileLayout::Standard;
-    bool notesRead = false;
-    guarded([&] {
-        // The reader names the file as the one it started to read, even one it cannot open.
-        m_song.SourcePath = path;
-        file.emplace(path);
-        // A karaoke file whose second and third chunks are not its text tracks is read as
-        // music throughout, so that none of its tracks is hidden or lost on saving.
-        if (asKar)
-            layout = chooseKarLayout(m_song, *file);
-        notesRead = ReadMidiNotes(m_song, path, *file, m_player.SongLength(), *m_messages);
-    });
-    showLayoutNotice(false);
-    if (!notesRead) {
-        loadFailed(name);
-        guarded([&] { m_player.Close(); });
-        return;
-    }
-
-    if (asKar) {
-        bool textRead = false;
-        guarded([&] { textRead = readKarTextOfLayout(m_song, path, *file, layout, *m_messages); });
-        if (!textRead) {
-            // The text reader made the file the save target as it started. Saving over a
-            // file whose lyrics were not all read would lose them: Save asks for a name.
-            m_song.TargetPath.clear();
-            loadFailed(name);
-            return;
-        }
-    }
-
-    guarded([&] { m_page.setUpScrollBar(m_player.SongLength()); });
-    showFirstPage(asKar);
-    showLayoutNotice(layout == FileLayout::Converted);
 }
 
-void FileCommands::showLayoutNotice(bool converted)
+void FileCommands::notice(const QString& text)
 {
-    if (!m_notice || converted == m_layoutNoticeShown)
-        return;
-    m_notice(converted ? QString::fromUtf8(texts::kLayoutConverted.data(), qsizetype(texts::kLayoutConverted.size()))
-                       : QString());
-    m_layoutNoticeShown = converted;
+    if (m_notice)
+        m_notice(text);
 }
 
 void FileCommands::showFirstPage(bool withLyrics)
@@ -191,54 +210,54 @@ void FileCommands::showFirstPage(bool withLyrics)
     drawer.canvas().setForeColor(kBlack);
 }
 
-void FileCommands::loadFailed(const QString& name)
+bool FileCommands::SaveKAR()
 {
-    m_messages->show(std::string(texts::kProgramTitle), texts::loadFailed(name.toStdString()),
-        MessageIcon::Exclamation);
-}
-
-void FileCommands::SaveKAR()
-{
-    const QString name = askName(true, FileKind::Karaoke);
+    QString name = askName(true, FileKind::Karaoke);
     if (name.isEmpty())
-        return;
+        return false;
+    // A name typed without an extension is a karaoke file's.
+    if (QFileInfo(name).suffix().isEmpty()) {
+        name += kKaraokeSuffix;
+        m_dialogFileName = name;
+    }
     // Nothing has been loaded since the program started: there is nothing to save from.
     if (m_song.SourcePath.empty())
-        return;
+        return false;
     const std::string target = fileSystemName(name);
-    write(target);
+    if (!write(target))
+        return false;
     m_song.TargetPath = target;
+    m_history.markSaved();
+    notice(savedNotice(songName()));
+    return true;
 }
 
-void FileCommands::Save()
+bool FileCommands::Save()
 {
-    if (m_song.TargetPath.empty()) {
-        SaveKAR();
-        return;
-    }
-    if (!m_song.SourcePath.empty())
-        write(m_song.TargetPath);
+    if (m_song.TargetPath.empty())
+        return SaveKAR();
+    if (m_song.SourcePath.empty() || !write(m_song.TargetPath))
+        return false;
+    m_history.markSaved();
+    notice(savedNotice(songName()));
+    return true;
 }
 
-void FileCommands::write(const std::string& target)
+bool FileCommands::write(const std::string& target)
 {
+    if (m_beforeFileWork)
+        m_beforeFileWork();
     std::string reason;
     {
         BusyPointer busy;
-        try {
-            WriteKar(m_song, target, m_player.SongLength(), *m_messages);
-            return;
-        } catch (const RuntimeFailure& failure) {
-            reason = reasonOnly(failure.what(), target);
-        } catch (const std::bad_alloc&) {
-            reason = "there is not enough memory";
-        } catch (const std::exception& failure) {
-            reason = failure.what();
-        }
+        reason = guarded([&] { WriteKar(m_song, target, m_song.SongLength, *m_messages); });
     }
+    if (reason.empty())
+        return true;
     m_messages->show(std::string(texts::kProgramTitle),
-        saveFailed(QFile::decodeName(QByteArray::fromStdString(target)).toStdString(), reason),
+        saveFailed(QFile::decodeName(QByteArray::fromStdString(target)).toStdString(), reasonOnly(reason, target)),
         MessageIcon::Exclamation);
+    return false;
 }
 
 } // namespace tw::ui

@@ -1,12 +1,15 @@
-// The File menu's commands: Load MID File, Load KAR File, Save As and Save. The loads reset
-// the song, open the file in the player, run the readers and show the first page; the
-// saves hand a path to the karaoke writer.
+// The File menu's commands: Load MID File, Load KAR File, Save As and Save. A load reads the
+// file into a new song with the core's load steps, and only a song that loaded replaces the
+// open one; the player then opens it, and a song the player cannot play is still shown and
+// edited. The saves hand a path to the karaoke writer.
 #pragma once
 
+#include "midifile/SongLoader.h"
 #include "model/Failure.h"
 #include "model/Song.h"
 #include "playback/SequencerPlayer.h"
 #include "ui/FileDialog.h"
+#include "ui/MessageBoxes.h"
 
 #include <QString>
 
@@ -15,28 +18,45 @@
 
 namespace tw::ui {
 
+class EditHistory;
 class PageView;
 
 class FileCommands {
 public:
-    // The dialog and the message boxes may be replaced later (the tests script them).
-    FileCommands(Song& song, SequencerPlayer& player, PageView& page, FileDialog& dialog, MessageSink& messages);
+    // The dialog, the message boxes and the question may be replaced later (the tests script them).
+    FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history, FileDialog& dialog,
+        MessageSink& messages, SaveQuestion& question);
 
     void setFileDialog(FileDialog& dialog) { m_dialog = &dialog; }
     void setMessages(MessageSink& messages) { m_messages = &messages; }
-    // Where a load puts a line in the status bar: that a karaoke file's layout was converted,
-    // and an empty line to take that back at the next load.
+    void setQuestion(SaveQuestion& question) { m_question = &question; }
+    // Where the commands put a line in the status bar (a converted layout, a song the player
+    // cannot play, why a load failed, a save done).
     void setNotice(std::function<void(const QString&)> notice) { m_notice = std::move(notice); }
+    // Runs before a load or a save touches anything: the window stops an audition there.
+    void setBeforeFileWork(std::function<void()> before) { m_beforeFileWork = std::move(before); }
+    // Runs after a load replaced the song, once its first page is shown.
+    void setLoaded(std::function<void()> loaded) { m_loaded = std::move(loaded); }
 
     void LoadMID();
     void LoadKAR();
-    void SaveKAR(); // Save As
-    void Save();
+    // Save As and Save; true when the song was written.
+    bool SaveKAR();
+    bool Save();
 
     // Loads a file named at start (the command line, a desktop's "Open with") as the loads
     // do once their dialog has given a name: as Load KAR File when the name ends in .kar in
     // any letter case, as Load MID File otherwise. The dialogs then offer this name.
     void openAtStart(const QString& path);
+
+    // Before work would be lost (a load, Exit, the close box): with unsaved changes asks
+    // "Save changes to NAME?". True to go on: the changes were saved or discarded, or there
+    // were none.
+    bool settleUnsavedWork();
+
+    // The name the title and the question show: the save target's file name, else the
+    // loaded file's; empty before any load.
+    QString songName() const;
 
     // The name every file dialog opens with: the one chosen last in any of them.
     const QString& dialogFileName() const { return m_dialogFileName; }
@@ -44,23 +64,27 @@ public:
 private:
     void load(FileKind kind);
     void loadChosen(const QString& name, FileKind kind);
+    // The new song replaces the open one: the player opens it, the first page is shown.
+    void takeLoadedSong(Song&& loaded, const QString& name, bool asKar, const LoadResult& result);
+    void openInPlayer(const QString& name);
     void showFirstPage(bool withLyrics);
-    void loadFailed(const QString& name);
-    // Shows the converted-layout line, or takes it back once a load is not of such a file.
-    void showLayoutNotice(bool converted);
+    void notice(const QString& text);
     // Shows the dialog; the chosen name, or an empty one when the user cancelled.
     QString askName(bool save, FileKind kind);
     // Writes the karaoke file to target; a failure is shown with the path and its reason.
-    void write(const std::string& target);
+    bool write(const std::string& target);
 
     Song& m_song;
     SequencerPlayer& m_player;
     PageView& m_page;
+    EditHistory& m_history;
     FileDialog* m_dialog;
     MessageSink* m_messages;
+    SaveQuestion* m_question;
     QString m_dialogFileName;
     std::function<void(const QString&)> m_notice;
-    bool m_layoutNoticeShown = false;
+    std::function<void()> m_beforeFileWork;
+    std::function<void()> m_loaded;
 };
 
 } // namespace tw::ui

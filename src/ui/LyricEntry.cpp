@@ -2,8 +2,10 @@
 #include "ui/LyricEntry.h"
 
 #include "score/ScoreDrawer.h"
+#include "ui/EditHistory.h"
 #include "ui/PageView.h"
 #include "ui/SongText.h"
+#include "ui/UiTexts.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -53,15 +55,20 @@ JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
 }
 
 LyricEntry::LyricEntry(Song& song, SequencerPlayer& player, PageView& page, QScrollBar& scrollBar,
-    QLineEdit& lyricBox, std::function<bool()> jumpOption)
+    QLineEdit& lyricBox, EditHistory& history, std::function<bool()> jumpOption)
     : m_song(song), m_player(player), m_page(page), m_scrollBar(scrollBar), m_lyricBox(lyricBox),
-      m_jumpOption(std::move(jumpOption))
+      m_history(history), m_jumpOption(std::move(jumpOption))
 {
+    // The end of an audition's play, whichever way it ends.
+    connect(&m_player, &SequencerPlayer::deviceModeChanged, this, [this](int mode) {
+        if (mode != kModePlaying && m_audition)
+            endAudition();
+    });
 }
 
 Slot LyricEntry::lastSlot() const
 {
-    return std::min(m_player.SongLength(), m_song.Lyrics().size() - 1);
+    return std::min(m_song.SongLength, m_song.Lyrics().size() - 1);
 }
 
 bool LyricEntry::markOnPage() const
@@ -79,7 +86,29 @@ void LyricEntry::drawSlotIn(int colour, Slot s)
 
 void LyricEntry::showCurrentLyric()
 {
-    m_lyricBox.setText(fromSongText(m_song.Lyrics()(m_song.Current())));
+    const Slot current = m_song.Current();
+    m_lyricBox.setText(m_song.Lyrics().holds(current) ? fromSongText(m_song.Lyrics()(current)) : QString());
+}
+
+void LyricEntry::makeCurrent(Slot s)
+{
+    if (!m_song.Lyrics().holds(s)) {
+        m_page.redrawPage();
+        return;
+    }
+    m_song.Current() = s;
+    const Slot f = m_page.FirstVisibleSlot();
+    // Where the slot is off the page, the page turns to show it in its third column, as
+    // Add Lyric's jump leaves it.
+    constexpr Slot kBack = score::kPageSlots - score::kPageTurn;
+    Slot wanted = f;
+    if (s < f || s > f + score::kPageTurn)
+        wanted = std::clamp<Slot>(s - kBack, 0, m_scrollBar.maximum());
+    if (wanted != f)
+        m_scrollBar.setValue(static_cast<int>(wanted)); // its handler redraws the page
+    else
+        m_page.redrawPage();
+    showCurrentLyric();
 }
 
 void LyricEntry::addLyric()
@@ -91,7 +120,9 @@ void LyricEntry::addLyric()
     Canvas& canvas = m_page.drawer().canvas();
     canvas.setForeColor(kBrightWhite); // erases the slot's notes and old lyric
     m_page.drawer().DrawSlot(current);
-    m_song.Lyrics().set(current, toSongText(m_lyricBox.text()));
+    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, toSongText(m_lyricBox.text())}}, current);
+    edit.apply(m_song, true);
+    m_history.record(qs(kStepAddLyric), std::move(edit));
     canvas.setForeColor(kBlack);
     m_page.drawer().DrawSlot(current);
 
@@ -124,7 +155,9 @@ void LyricEntry::clearLyric()
     canvas.setForeColor(kBrightWhite);
     m_page.drawer().DrawSlot(current);
     m_lyricBox.clear();
-    m_song.Lyrics().set(current, std::string());
+    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, std::string()}}, current);
+    edit.apply(m_song, true);
+    m_history.record(qs(kStepClearLyric), std::move(edit));
     canvas.setForeColor(kLightRed);
     m_page.drawer().DrawSlot(current);
     canvas.setForeColor(kBlack);
@@ -143,7 +176,8 @@ void LyricEntry::mousePressed(Qt::MouseButton button, double xTwips)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    if (!m_player.Playable())
+    // Selecting needs a song; hearing it needs a player that can play it.
+    if (!m_song.Lyrics().created() || (button == Qt::LeftButton && !m_player.Playable()))
         return;
     const std::optional<Slot> c = slotUnder(xTwips);
     if (!c)
@@ -156,25 +190,37 @@ void LyricEntry::mousePressed(Qt::MouseButton button, double xTwips)
 
 void LyricEntry::audition(Slot c)
 {
-    // The player keeps the window responsive while the two slots play; a press meanwhile
-    // would start a second audition inside the first.
-    if (m_auditioning)
-        return;
-    struct Auditioning {
-        bool& flag;
-        explicit Auditioning(bool& f) : flag(f) { flag = true; }
-        ~Auditioning() { flag = false; }
-    } auditioning(m_auditioning);
-
+    stopAudition();
     drawSlotIn(kLightGreen, c);
-    m_player.setWait(true);
+    m_audition = c;
+    m_player.setWait(false);
     m_player.setFrom(c);
     m_player.setTo(c + 2);
     m_player.Play();
+    // A stretch with nothing to play ends at once.
+    if (m_audition && m_player.DeviceMode() != kModePlaying)
+        endAudition();
+}
+
+void LyricEntry::stopAudition()
+{
+    if (!m_audition)
+        return;
+    if (m_player.DeviceMode() == kModePlaying)
+        m_player.Stop(); // its mode change ends the audition
+    if (m_audition)
+        endAudition();
+}
+
+void LyricEntry::endAudition()
+{
+    const Slot c = *m_audition;
+    m_audition.reset();
     // The transport's Play plays from the first visible slot to the end.
-    m_player.setWait(false);
     m_player.setFrom(m_page.FirstVisibleSlot());
-    m_player.setTo(m_player.SongLength());
+    m_player.setTo(m_song.SongLength);
+    if (!m_song.Lyrics().holds(c))
+        return; // the song was replaced meanwhile
     m_page.drawer().DrawSlot(c);
     if (markOnPage())
         drawSlotIn(kLightRed, m_song.Current());
@@ -187,6 +233,9 @@ void LyricEntry::select(Slot c)
     m_song.Current() = c;
     showCurrentLyric();
     drawSlotIn(kLightRed, c);
+    // What is typed now replaces the slot's lyric, and Enter stores it.
+    m_lyricBox.setFocus(Qt::MouseFocusReason);
+    m_lyricBox.selectAll();
 }
 
 } // namespace tw::ui

@@ -6,6 +6,8 @@
 #include "model/Song.h"
 #include "playback/SequencerPlayer.h"
 
+#include <QObject>
+
 #include <functional>
 #include <optional>
 
@@ -35,17 +37,32 @@ struct JumpEnd {
 // 12 with that slot in its third column.
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength);
 
-class LyricEntry {
+class EditHistory;
+
+class LyricEntry final : public QObject {
+    Q_OBJECT
 public:
     LyricEntry(Song& song, SequencerPlayer& player, PageView& page, QScrollBar& scrollBar, QLineEdit& lyricBox,
-        std::function<bool()> jumpOption);
+        EditHistory& history, std::function<bool()> jumpOption);
 
     void addLyric();   // Command1, or Enter
     void clearLyric(); // Command2
     void mousePressed(Qt::MouseButton button, double xTwips);
 
+    // An audition plays while the window goes on; a load, a save, Exit, the transport's
+    // Play or a new audition ends it first: the player stops and its From and To are put back.
+    bool auditioning() const { return m_audition.has_value(); }
+    void stopAudition();
+
+    // The current slot's lyric into the lyric box, as Enter would store it.
+    void showCurrentLyric();
+    // Makes slot s current, with its page in view and its lyric in the box (undo, redo and
+    // the shift commands end here).
+    void makeCurrent(Slot s);
+
 private:
     void audition(Slot c);
+    void endAudition();
     void select(Slot c);
     // The slot under x on the shown page, when it is a slot of the song.
     std::optional<Slot> slotUnder(double xTwips) const;
@@ -53,15 +70,15 @@ private:
     Slot lastSlot() const;
     bool markOnPage() const;
     void drawSlotIn(int colour, Slot s);
-    void showCurrentLyric();
 
     Song& m_song;
     SequencerPlayer& m_player;
     PageView& m_page;
     QScrollBar& m_scrollBar;
     QLineEdit& m_lyricBox;
+    EditHistory& m_history;
     std::function<bool()> m_jumpOption;
-    bool m_auditioning = false;
+    std::optional<Slot> m_audition; // the slot being auditioned
 };
 
 } // namespace tw::ui

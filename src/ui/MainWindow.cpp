@@ -4,6 +4,8 @@
 
 #include "playback/PlaybackFollower.h"
 #include "ui/TransportControl.h"
+#include "model/LyricShift.h"
+#include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/FollowedPage.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QWindow>
 
 namespace tw::ui {
@@ -50,7 +53,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
       m_song(song), m_player(player)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(qs(kForm1Caption));
+    setWindowTitle(titleOfSong(QString()));
     buildControls();
     m_page = std::make_unique<PageView>(m_song, m_player, *m_scrollBar, canvas ? *canvas : m_picture->canvas());
 
@@ -74,12 +77,21 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_fileInfo = new FileInfoDialog(m_song, this);
     m_songInfo = new SongInfoDialog(m_song, this);
 
+    m_history = new EditHistory(m_song, [this](Slot focus) { showUndone(focus); }, this);
     m_fileDialog = std::make_unique<QtFileDialog>(this);
     m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
-    m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, *m_fileDialog, *m_messageBoxes);
+    m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, *m_history, *m_fileDialog, *m_messageBoxes,
+        *m_messageBoxes);
     m_files->setNotice([this](const QString& text) { showNotice(text); });
-    m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox,
+    m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox, *m_history,
         [this] { return jumpToNextNote(); });
+    m_files->setBeforeFileWork([this] { m_entry->stopAudition(); });
+    m_files->setLoaded([this] {
+        m_entry->showCurrentLyric();
+        updateTitle();
+    });
+    connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
+    connectEditMenu();
     // The boxes whose text goes into the file take only what Windows-1252 holds.
     auto* refusals = new RefusalNotice(*statusBar());
     checkSongText(*m_lyricBox, *refusals);
@@ -161,10 +173,114 @@ void MainWindow::connectMenus()
         {"SongInfo", &MainWindow::showSongInfo},
     };
     for (const auto& h : handlers)
-        connect(menuItem(h.item), &QAction::triggered, this, h.handler);
+        connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
     // Qt flips the check mark itself.
     menuItem("JumpOption")->setCheckable(true);
     menuItem("JumpOption")->setChecked(true);
+}
+
+void MainWindow::connectEditMenu()
+{
+    QUndoStack& stack = m_history->stack();
+    QAction* undoItem = menuItem("Undo");
+    QAction* redoItem = menuItem("Redo");
+    const auto named = [](std::string_view caption, const QString& step) {
+        return step.isEmpty() ? qs(caption) : qs(caption) + QLatin1Char(' ') + step;
+    };
+    connect(&stack, &QUndoStack::undoTextChanged, undoItem,
+        [undoItem, named](const QString& step) { undoItem->setText(named(kUndoCaption, step)); });
+    connect(&stack, &QUndoStack::redoTextChanged, redoItem,
+        [redoItem, named](const QString& step) { redoItem->setText(named(kRedoCaption, step)); });
+    connect(&stack, &QUndoStack::canUndoChanged, undoItem, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redoItem, &QAction::setEnabled);
+    undoItem->setEnabled(false);
+    redoItem->setEnabled(false);
+
+    const struct {
+        const char* item;
+        void (MainWindow::*handler)();
+    } handlers[] = {
+        {"Undo", &MainWindow::undo},
+        {"Redo", &MainWindow::redo},
+        {"ShiftLater", &MainWindow::shiftLyricsLater},
+        {"ShiftEarlier", &MainWindow::shiftLyricsEarlier},
+    };
+    for (const auto& h : handlers)
+        connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
+}
+
+template <typename Command> void MainWindow::runCommand(Command&& command)
+{
+    if (m_commandRunning)
+        return;
+    m_commandRunning = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{m_commandRunning};
+    command();
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(titleOfSong(m_files->songName()));
+    setWindowModified(m_history->modified());
+}
+
+void MainWindow::undo()
+{
+    m_history->stack().undo();
+}
+
+void MainWindow::redo()
+{
+    m_history->stack().redo();
+}
+
+void MainWindow::showUndone(Slot focus)
+{
+    if (focus >= 0)
+        m_entry->makeCurrent(focus);
+    else
+        m_page->redrawPage();
+}
+
+void MainWindow::shiftLyricsLater()
+{
+    shiftLyrics(true);
+}
+
+void MainWindow::shiftLyricsEarlier()
+{
+    shiftLyrics(false);
+}
+
+void MainWindow::shiftLyrics(bool later)
+{
+    if (!m_song.Lyrics().created())
+        return;
+    const ShiftPlan plan = PlanLyricShift(m_song, m_song.Current(),
+        later ? ShiftDirection::Later : ShiftDirection::Earlier, jumpToNextNote());
+    switch (plan.refusal) {
+    case ShiftRefusal::None:
+        m_history->apply(qs(later ? kStepShiftLater : kStepShiftEarlier), plan.edit);
+        return;
+    case ShiftRefusal::NoLyrics:
+        showNotice(qs(kShiftNoLyrics));
+        return;
+    case ShiftRefusal::PastTheEnd:
+        showNotice(qs(kShiftPastTheEnd));
+        return;
+    case ShiftRefusal::BeforeTheStart:
+        showNotice(qs(kShiftBeforeTheStart));
+        return;
+    case ShiftRefusal::ReachesPrevious:
+        showNotice(qs(kShiftReachesPrevious));
+        return;
+    case ShiftRefusal::TwoOnOneSlot:
+        showNotice(qs(kShiftTwoOnOneSlot));
+        return;
+    }
 }
 
 void MainWindow::connectPlayer()
@@ -219,18 +335,29 @@ void MainWindow::showTracks()
 
 void MainWindow::showFileInfo()
 {
-    m_fileInfo->showModal();
-    m_page->redrawAfterDialog();
+    showInfoDialog(*m_fileInfo, kStepFileInfo);
 }
 
 void MainWindow::showSongInfo()
 {
-    m_songInfo->showModal();
+    showInfoDialog(*m_songInfo, kStepSongInfo);
+}
+
+void MainWindow::showInfoDialog(InfoTextsDialog& dialog, std::string_view step)
+{
+    const InfoTexts before = infoTextsOf(m_song);
+    dialog.showModal();
+    m_history->record(qs(step), SongEdit::ofTexts(before, infoTextsOf(m_song)));
     m_page->redrawAfterDialog();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_files->settleUnsavedWork()) {
+        event->ignore();
+        return;
+    }
+    m_entry->stopAudition();
     m_player.Close();
     m_tracks->hide();
     m_fileInfo->hide();
@@ -279,8 +406,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::loadMid() { m_files->LoadMID(); }
 void MainWindow::loadKar() { m_files->LoadKAR(); }
-void MainWindow::saveAs() { m_files->SaveKAR(); }
-void MainWindow::save() { m_files->Save(); }
+void MainWindow::saveAs()
+{
+    if (m_files->SaveKAR())
+        updateTitle();
+}
+void MainWindow::save()
+{
+    if (m_files->Save())
+        updateTitle();
+}
 void MainWindow::addLyric() { m_entry->addLyric(); }
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
 void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
@@ -288,7 +423,12 @@ void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
     m_entry->mousePressed(button, xTwips);
 }
 void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
-void MainWindow::playPressed() { m_follower->PlayPressed(); }
+void MainWindow::playPressed()
+{
+    // The transport plays from the first visible slot, not the audition's two slots.
+    m_entry->stopAudition();
+    m_follower->PlayPressed();
+}
 void MainWindow::stopPressed() { m_follower->StopPressed(); }
 void MainWindow::statusTick() { m_follower->StatusTick(); }
 void MainWindow::playerResync() { m_follower->PlayerResync(); }

@@ -7,6 +7,7 @@
 #include "model/Song.h"
 #include "playback/SequencerPlayer.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QMainWindow>
 
@@ -26,14 +27,17 @@ class ScoreView;
 
 namespace tw::ui {
 
+class EditHistory;
 class FileCommands;
 class FileDialog;
 class FollowedPage;
 class LyricEntry;
 class PageView;
 class TracksDialog;
+class InfoTextsDialog;
 class FileInfoDialog;
 class SongInfoDialog;
+class QtMessageBoxes;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -48,6 +52,7 @@ public:
     PageView& page() { return *m_page; }
     FileCommands& fileCommands() { return *m_files; } // the File menu's commands
     LyricEntry& lyricEntry() { return *m_entry; }
+    EditHistory& history() { return *m_history; }
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -74,6 +79,10 @@ public slots:
     void showTracks();
     void showFileInfo();
     void showSongInfo();
+    void undo();
+    void redo();
+    void shiftLyricsLater();
+    void shiftLyricsEarlier();
 
     // ---- Hooks. The commands of the File menu, lyric entry and playback following are
     // built on this window by their own classes, which take over these slots: the File
@@ -102,7 +111,18 @@ protected:
 private:
     void buildControls();
     void connectMenus();
+    void connectEditMenu();
     void connectPlayer();
+    // The title names the song and shows whether it has unsaved changes.
+    void updateTitle();
+    // After undo or redo: the changed slot in view, current, and the page redrawn.
+    void showUndone(Slot focus);
+    // Shows an information dialog and records what the user changed in it as one step.
+    void showInfoDialog(InfoTextsDialog& dialog, std::string_view step);
+    void shiftLyrics(bool later);
+    // Runs a menu command unless another one is still running (a modal dialog's event
+    // loop would otherwise let a second command start inside the first).
+    template <typename Command> void runCommand(Command&& command);
 
     Song& m_song;
     SequencerPlayer& m_player;
@@ -114,7 +134,8 @@ private:
     QWidget* m_transport = nullptr;
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<FileDialog> m_fileDialog;
-    std::unique_ptr<MessageSink> m_messageBoxes;
+    std::unique_ptr<QtMessageBoxes> m_messageBoxes;
+    EditHistory* m_history = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;
@@ -124,6 +145,7 @@ private:
     std::unique_ptr<PlaybackFollower> m_follower;
     QHash<QString, QAction*> m_menuItems;
     bool m_watchingExposure = false;
+    bool m_commandRunning = false;
 };
 
 } // namespace tw::ui

@@ -21,9 +21,9 @@ BuiltMenus buildMenus(QMenuBar& bar)
             QAction* action = item.caption == kSeparatorCaption ? menu->addSeparator() : menu->addAction(qs(item.caption));
             action->setObjectName(qs(item.name));
             if (!item.shortcut.empty()) {
-                const QKeySequence shortcut(qs(item.shortcut), QKeySequence::PortableText);
-                action->setShortcut(shortcut);
-                built.shortcuts.append(shortcut);
+                const QList<QKeySequence> keys = QKeySequence::listFromString(qs(item.shortcut), QKeySequence::PortableText);
+                action->setShortcuts(keys);
+                built.shortcuts.append(keys);
             }
             built.actions.insert(action->objectName(), action);
         }

@@ -18,14 +18,14 @@ Slot PageView::FirstVisibleSlot() const
     return m_scrollBar.value();
 }
 
-bool PageView::Playable() const
+bool PageView::SongOpen() const
 {
-    return m_player.Playable();
+    return m_song.Lyrics().created();
 }
 
 Slot PageView::SongLength() const
 {
-    return m_player.SongLength();
+    return m_song.SongLength;
 }
 
 void PageView::redrawPage()
@@ -42,7 +42,7 @@ void PageView::scrolled()
 void PageView::redrawAfterDialog()
 {
     clearWithStaff();
-    if (Playable()) {
+    if (SongOpen()) {
         m_drawer.DrawNotes(FirstVisibleSlot());
         m_drawer.DrawLyrics(FirstVisibleSlot());
     }
@@ -50,7 +50,7 @@ void PageView::redrawAfterDialog()
 
 void PageView::redrawForTracks()
 {
-    if (m_player.DeviceMode() == kModeNotOpen)
+    if (!SongOpen())
         return;
     clearWithStaff();
     m_drawer.DrawNotes(FirstVisibleSlot());

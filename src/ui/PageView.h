@@ -1,6 +1,6 @@
 // The page the main window shows: its first visible slot is the scroll bar's value, and
 // the window's handlers redraw it in the few ways they differ (with or without lyrics, the
-// current-slot mark, the check on the player).
+// current-slot mark). A song that loaded is drawn whether or not the player can play it.
 #pragma once
 
 #include "playback/SequencerPlayer.h"
@@ -16,7 +16,7 @@ public:
 
     // ScorePage
     Slot FirstVisibleSlot() const override;
-    bool Playable() const override;
+    bool SongOpen() const override;
     Slot SongLength() const override;
 
     ScoreDrawer& drawer() { return m_drawer; }
@@ -29,7 +29,7 @@ public:
     // After a dialog from the menus: staves, and the notes and lyrics of an open song;
     // no current-slot mark.
     void redrawAfterDialog();
-    // A Tracks box changed: staves, notes and lyrics, unless nothing is open in the player.
+    // A Tracks box changed: staves, notes and lyrics, unless no song is open.
     void redrawForTracks();
     // Transpose Up (-1) or Down (+1): the staves and the notes at their new heights only.
     void transpose(int octaves);

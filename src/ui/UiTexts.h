@@ -29,12 +29,13 @@ struct MenuItemText {
     std::string_view menu; // the name of the menu that holds the item
     std::string_view name;
     std::string_view caption;
-    std::string_view shortcut; // portable text, "Ctrl+M"; empty for none
+    std::string_view shortcut; // portable text, "Ctrl+M"; several separated by "; "; empty for none
 };
 inline constexpr std::string_view kSeparatorCaption = "-";
 
 inline constexpr std::array kMenus{
     MenuText{"FileMenu", "&File"},
+    MenuText{"EditMenu", "&Edit"},
     MenuText{"OptionsMenu", "&Options"},
     MenuText{"KARInfoMenu", "&KAR Info"},
 };
@@ -47,6 +48,11 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "Save", "&Save", "Ctrl+S"},
     MenuItemText{"FileMenu", "Separator1", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "Exit", "E&xit", "Ctrl+X"},
+    MenuItemText{"EditMenu", "Undo", "&Undo", "Ctrl+Z"},
+    MenuItemText{"EditMenu", "Redo", "&Redo", "Ctrl+Shift+Z; Ctrl+Y"},
+    MenuItemText{"EditMenu", "Separator4", kSeparatorCaption, ""},
+    MenuItemText{"EditMenu", "ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
+    MenuItemText{"EditMenu", "ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},
@@ -57,6 +63,57 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"KARInfoMenu", "FileInfo", "&File Info", "Ctrl+F"},
     MenuItemText{"KARInfoMenu", "SongInfo", "&Song Info", "Ctrl+I"},
 };
+
+// The Edit menu's Undo and Redo name the step they take back or bring back: "&Undo Add Lyric".
+inline constexpr std::string_view kUndoCaption = "&Undo";
+inline constexpr std::string_view kRedoCaption = "&Redo";
+// The steps of the edit history.
+inline constexpr std::string_view kStepAddLyric = "Add Lyric";
+inline constexpr std::string_view kStepClearLyric = "Clear Lyric";
+inline constexpr std::string_view kStepFileInfo = "File Info";
+inline constexpr std::string_view kStepSongInfo = "Song Info";
+inline constexpr std::string_view kStepShiftLater = "Shift Lyrics Later";
+inline constexpr std::string_view kStepShiftEarlier = "Shift Lyrics Earlier";
+
+// The title: the song's file name, the modified mark where the desktop puts it, the program.
+inline QString titleOfSong(const QString& songName)
+{
+    const QString program = QString::fromUtf8(kForm1Caption.data(), static_cast<qsizetype>(kForm1Caption.size()));
+    return songName.isEmpty() ? program + QStringLiteral("[*]") : songName + QStringLiteral("[*] - ") + program;
+}
+
+inline QString saveChangesQuestion(const QString& songName)
+{
+    return QStringLiteral("Save changes to %1?").arg(songName);
+}
+
+// Status-bar lines of the file commands.
+inline constexpr std::string_view kNotEnoughMemory = "there is not enough memory";
+inline QString savedNotice(const QString& songName)
+{
+    return QStringLiteral("Saved %1").arg(songName);
+}
+inline QString loadFailedNotice(const QString& name)
+{
+    return QStringLiteral("Could not load %1. The open song is unchanged.").arg(name);
+}
+inline QString loadFailedNotice(const QString& name, const QString& reason)
+{
+    return QStringLiteral("Could not load %1: %2. The open song is unchanged.").arg(name, reason);
+}
+inline QString songNotPlayable(const QString& reason)
+{
+    return QStringLiteral("This song cannot be played: %1. It can still be edited and saved.").arg(reason);
+}
+
+// Why Shift Lyrics Later or Earlier changed nothing.
+inline constexpr std::string_view kShiftNoLyrics = "No lyrics to shift at or after the current slot.";
+inline constexpr std::string_view kShiftPastTheEnd = "The lyrics cannot move later: the last one has no later note.";
+inline constexpr std::string_view kShiftBeforeTheStart =
+    "The lyrics cannot move earlier: the first one has no earlier note.";
+inline constexpr std::string_view kShiftReachesPrevious =
+    "The lyrics cannot move earlier: the first one would reach the lyric before it.";
+inline constexpr std::string_view kShiftTwoOnOneSlot = "The lyrics cannot move: two of them would share a slot.";
 
 // The dialogs.
 inline constexpr std::string_view kTracksCaption = "Tracks";

@@ -61,7 +61,7 @@ public:
     }
     void setLyricText(const std::string& bytes) override { box = bytes; }
     ScoreDrawer& drawer() override { return m_drawer; }
-    bool Playable() const override { return m_player.Playable(); }
+    bool SongOpen() const override { return m_player.Playable(); }
     Slot SongLength() const override { return m_player.SongLength(); }
 
     Slot first = 0;

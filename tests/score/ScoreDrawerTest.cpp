@@ -412,10 +412,10 @@ TEST(RedrawPage, TheRedMarkOnlyFromThePageStartToTwelveSlotsOn)
     }
 }
 
-TEST(RedrawPage, WhileNothingIsPlayableOnlyTheStaves)
+TEST(RedrawPage, WhileNoSongIsOpenOnlyTheStaves)
 {
     Scene scene(makeSong(20, kQuarter, 1, {{1, 0, 64, kQuarter}}, {{0, "x"}}), 20);
-    scene.page.playable = false;
+    scene.page.songOpen = false;
     scene.drawer().RedrawPage();
     EXPECT_EQ(scene.canvas.lines().size(), 1u + 34u);
     EXPECT_TRUE(scene.canvas.printsWith(" q\"").empty());
@@ -435,7 +435,7 @@ TEST(RedrawPage, WithNoTracksOnlyStavesAndEmptyLyrics)
 TEST(RedrawPage, BeforeAnyLoadOnlyTheStaves)
 {
     Scene scene(Song{}, 0);
-    scene.page.playable = false;
+    scene.page.songOpen = false;
     scene.drawer().RedrawPage();
     EXPECT_EQ(scene.canvas.prints().size(), 34u);
 }

@@ -13,11 +13,11 @@ namespace tw::test {
 
 struct FixedPage : ScorePage {
     Slot first = 0;
-    bool playable = true;
+    bool songOpen = true;
     Slot songLength = 0;
 
     Slot FirstVisibleSlot() const override { return first; }
-    bool Playable() const override { return playable; }
+    bool SongOpen() const override { return songOpen; }
     Slot SongLength() const override { return songLength; }
 };
 

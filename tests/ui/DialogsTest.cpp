@@ -202,10 +202,10 @@ TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)
     });
 }
 
-TEST_F(DialogsTest, ABoxChangeWithNothingOpenOnlyRecordsTheChoice)
+TEST_F(DialogsTest, ABoxChangeWithNoSongLoadedOnlyRecordsTheChoice)
 {
     openFourTracks();
-    player.Close();
+    song.Sheet = LyricSheet{}; // as before the first load
     TracksDialog dialog(song, page, nullptr);
     whileModal(dialog, [&] { dialog.showModal(); }, [&] {
         QTest::mouseClick(dialog.box(3), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "support/TestPaths.h"
 #include "support/qt/RecordingMessageBoxes.h"
 #include "support/qt/ScriptedFileDialog.h"
+#include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -126,6 +128,7 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         window->fileCommands().setFileDialog(dialog);
         window->fileCommands().setMessages(messages);
+        window->fileCommands().setQuestion(messages);
     }
 
     void trigger(const char* item) { window->menuItem(item)->trigger(); }
@@ -243,10 +246,10 @@ TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)
         EXPECT_NE(lyric.find(" 3500 \"\" "), std::string::npos) << lyric;
 }
 
-// The load's steps, seen from the player: at "Close" the texts and the save target are
-// emptied and SourceIsKar set, at "Open" every track is shown, and the lyric array is
-// made afterwards, to the length the player reports.
-TEST_F(FileCommandsTest, LoadStepsComeInTheirOrder)
+// A load reads the file into a song of its own: when the player closes the old song, the
+// open song is still as it was; when the player opens the new file, the new song (its texts
+// emptied, every track shown, its lyric array as long as the file's song) has replaced it.
+TEST_F(FileCommandsTest, TheNewSongReplacesTheOpenOneOnlyOnceItHasLoaded)
 {
     for (const bool asKar : {false, true}) {
         SCOPED_TRACE(asKar ? "Load KAR File" : "Load MID File");
@@ -255,6 +258,7 @@ TEST_F(FileCommandsTest, LoadStepsComeInTheirOrder)
         song.TargetPath = "/old.kar";
         song.FileInfo2 = "old";
         song.SourceIsKar = !asKar;
+        song.OctaveShift = -1;
         const fs::path file = karaokeSong().writeTo(dir / "song.kar");
 
         struct Seen {
@@ -274,14 +278,20 @@ TEST_F(FileCommandsTest, LoadStepsComeInTheirOrder)
 
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[0].mode, kModeNotOpen);
-        EXPECT_EQ(seen[0].target, "");
-        EXPECT_EQ(seen[0].info, "");
-        EXPECT_EQ(seen[0].kar, asKar);
-        EXPECT_EQ(seen[0].visibility1, kTrackHidden) << "shown after the player is closed";
+        EXPECT_EQ(seen[0].target, "/old.kar");
+        EXPECT_EQ(seen[0].info, "old");
+        EXPECT_EQ(seen[0].kar, !asKar);
+        EXPECT_EQ(seen[0].visibility1, kTrackHidden);
+        EXPECT_EQ(seen[0].lyricsSize, 41);
         EXPECT_EQ(seen[1].mode, kModeStopped);
+        EXPECT_EQ(seen[1].target, asKar ? file.string() : "");
+        EXPECT_EQ(seen[1].info, "");
+        EXPECT_EQ(seen[1].kar, asKar);
         EXPECT_EQ(seen[1].visibility1, kTrackShown);
-        EXPECT_EQ(seen[1].lyricsSize, 41) << "made anew once the player knows the length";
+        EXPECT_EQ(seen[1].lyricsSize, 9);
         EXPECT_EQ(song.Lyrics().size(), player.SongLength() + 1);
+        EXPECT_EQ(song.SongLength, player.SongLength());
+        EXPECT_EQ(song.OctaveShift, -1) << "the octave of the drawing is the user's";
         EXPECT_EQ(messages.lines(), std::vector<std::string>{});
     }
 }
@@ -446,6 +456,8 @@ TEST_F(FileCommandsTest, CancelOrNoNameLeavesEverythingAsItWas)
         for (const bool cancel : {true, false}) {
             SCOPED_TRACE(std::string(command) + (cancel ? " cancelled" : " with an empty name"));
             const Snapshot before = snapshot();
+            if (std::string(command).starts_with("Load"))
+                messages.answer(ui::SaveAnswer::Discard); // the typed lyric is not saved first
             cancel ? dialog.cancel() : dialog.choose(QString());
             trigger(command);
             EXPECT_TRUE(dialog.allAnswered());
@@ -495,7 +507,15 @@ TEST_F(FileCommandsTest, FormatFaultsGiveTheReadersMessageThenTheLoads)
             "This is not a Type 1 MIDI file.  Please convert the file into a Type 1 MIDI file."},
         {"no first track", [] { auto f = midiSong(); f.track(0).tag("XTrk"); return f; }(), false,
             "Missing MIDI Track 0 in PATH.  It is not a valid MIDI file."},
-        {"no second music track", [] { auto f = midiSong(); f.track(2).tag("MTrx"); return f; }(), false,
+        {"no second music track",
+            [] {
+                MidiBuilder f(1, 96);
+                f.addTrack().tempo(0, 500000).endOfTrack();
+                f.addTrack().endOfTrack();
+                f.addTrack().noteOn(0, 1, 48).noteOff(192, 1, 48).endOfTrack().tag("MTrx");
+                return f;
+            }(),
+            false,
             "Missing MIDI Track 2 in PATH.  It is not a valid MIDI file."},
         {"karaoke without its words track", karaokeWithBrokenText(), true,
             "Missing MIDI Track 2 in PATH.  It is not a valid Karaoke file."},
@@ -517,93 +537,82 @@ TEST_F(FileCommandsTest, FormatFaultsGiveTheReadersMessageThenTheLoads)
     }
 }
 
-TEST_F(FileCommandsTest, ARunTimeFailureGivesTheLoadsMessageAlone)
+// A load that fails at run time shows the load's message alone, and the status bar says why.
+TEST_F(FileCommandsTest, ARunTimeFailureGivesTheLoadsMessageAndItsReason)
 {
-    const fs::path shortSong = midiSong().writeTo(dir / "short.mid");
+    const fs::path cut = dir / "cut.mid";
+    const Bytes whole = midiSong().bytes();
+    writeFile(cut, Bytes(whole.begin(), whole.end() - 6));
+    const fs::path zeroDivision = midiSong().division(0).writeTo(dir / "zero.mid");
+    const struct {
+        const char* name;
+        fs::path path;
+        const char* reason; // in the status bar
+    } cases[] = {
+        {"a file that ends inside a track", cut, "the file ends in the middle of its data"},
+        {"division 0", zeroDivision, "division is 0"},
+        {"a file that is not there", dir / "missing.mid", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.forget();
+        loadMid(c.path);
+        EXPECT_EQ(messages.lines(), std::vector<std::string>{loadFailed(c.path)});
+        const QString notice = window->statusBar()->currentMessage();
+        EXPECT_TRUE(notice.startsWith("Could not load " + qpath(c.path) + ": ")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.reason))) << notice.toStdString();
+        EXPECT_EQ(song.SourcePath, "") << "nothing was loaded before, and nothing is now";
+    }
+}
+
+// A load that fails, however it fails, leaves the open song as it was: its notes, lyrics,
+// texts, paths, page, player and edit history.
+TEST_F(FileCommandsTest, AFailedLoadKeepsTheOpenSong)
+{
     const fs::path cut = dir / "cut.mid";
     const Bytes whole = midiSong().bytes();
     writeFile(cut, Bytes(whole.begin(), whole.end() - 6));
     const struct {
         const char* name;
         fs::path path;
-        Slot playerLength; // what the player reports; -1: what it finds itself
+        bool asKar;
     } cases[] = {
-        {"a note beyond the player's song length", shortSong, 2},
-        {"a file that ends inside a track", cut, 8},
-        {"a file that is not there", dir / "missing.mid", -1},
+        {"a format fault", midiSong().headerTag("MThx").writeTo(dir / "bad.mid"), false},
+        {"a file cut short", cut, false},
+        {"a karaoke file whose text fails", karaokeWithBrokenText().writeTo(dir / "broken.kar"), true},
+        {"no such file", dir / "missing.kar", true},
     };
+    const fs::path good = karaokeSong().writeTo(dir / "good.kar");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.playerLength >= 0)
-            player.setSongFacts(qpath(c.path), c.playerLength);
+        loadKar(good);
+        window->pictureMousePressed(Qt::RightButton, 2600); // slot 4
+        enterLyric("changed");
+        window->scrollBar()->setValue(3);
+        song.FileInfo2 = "typed";
         messages.forget();
-        loadMid(c.path);
-        EXPECT_EQ(messages.lines(), std::vector<std::string>{loadFailed(c.path)});
-        EXPECT_EQ(song.SourcePath, c.path.string());
-    }
-}
-
-// After a failed note read the player is closed, so the redraws show the empty staves;
-// the scroll bar and the picture stay as they were until the next redraw.
-TEST_F(FileCommandsTest, AFailedNoteReadClosesThePlayerAndLeavesTheEmptyStaves)
-{
-    for (const bool asKar : {false, true}) {
-        SCOPED_TRACE(asKar ? "Load KAR File" : "Load MID File");
-        openSong(song, player, {{{0, 60}, {14, 62}}}, 40);
-        song.Lyrics().set(14, "old");
-        song.TargetPath = "/old.kar";
-        window->page().setUpScrollBar(40);
-        window->scrollBar()->setValue(12);
         player.clearCommands();
         canvas.forget();
+        const Snapshot before = snapshot();
+        const Song kept = song;
 
-        const fs::path path = midiSong().format(0).writeTo(dir / (asKar ? "bad.kar" : "bad.mid"));
-        player.setSongFacts(qpath(path), 8);
-        asKar ? loadKar(path) : loadMid(path);
+        messages.answer(ui::SaveAnswer::Discard);
+        c.asKar ? loadKar(c.path) : loadMid(c.path);
 
-        EXPECT_EQ(player.commandNames(), (QStringList{"Close", "Open", "Close"}));
-        EXPECT_FALSE(player.Playable());
-        EXPECT_EQ(player.DeviceMode(), kModeNotOpen);
-        EXPECT_TRUE(song.Lyrics().nonEmpty().empty());
-        EXPECT_EQ(song.Lyrics().size(), 9);
-        EXPECT_EQ(song.Current(), 0);
-        EXPECT_EQ(song.TargetPath, "");
-        EXPECT_EQ(song.SourcePath, path.string());
-        EXPECT_EQ(window->scrollBar()->maximum(), 40);
-        EXPECT_EQ(window->scrollBar()->value(), 12);
-        EXPECT_TRUE(canvas.lines().empty()) << "the picture stays until the next redraw";
-
-        trigger("RefreshWindow");
-        EXPECT_EQ(canvas.printsWith("\"=\"").size(), 32u);
-        EXPECT_EQ(canvas.prints().size(), 34u) << "staves and clefs only";
+        EXPECT_EQ(messages.lines().back(), loadFailed(c.path));
+        Snapshot after = snapshot();
+        after.dialogName = before.dialogName;
+        EXPECT_TRUE(after == before);
+        EXPECT_EQ(song.SongLength, kept.SongLength);
+        EXPECT_EQ(song.TrackList.size(), kept.TrackList.size());
+        EXPECT_TRUE(player.commands().empty()) << "the player keeps the open song";
+        EXPECT_TRUE(player.Playable());
+        EXPECT_TRUE(canvas.lines().empty()) << "the page is as it was";
+        EXPECT_TRUE(window->history().modified());
+        EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Add Lyric");
+        trigger("Undo");
+        EXPECT_EQ(song.Lyrics()(4), "lo");
     }
-}
-
-// The notes were read but the text was not: the file stays open in the player, but Save
-// must not write over a file whose lyrics were not all read. It asks for a name.
-TEST_F(FileCommandsTest, KarWhoseTextFailsLeavesNoSaveTarget)
-{
-    openSong(song, player, {{{0, 60}}}, 40);
-    window->page().setUpScrollBar(40);
-    window->scrollBar()->setValue(12);
-    const fs::path path = karaokeWithBrokenText().writeTo(dir / "broken.kar");
-    loadKar(path);
-
-    ASSERT_EQ(messages.lines().size(), 2u);
-    EXPECT_EQ(messages.lines()[1], loadFailed(path));
-    EXPECT_EQ(song.TargetPath, "");
-    EXPECT_TRUE(player.Playable());
-    EXPECT_EQ(player.commandNames().back(), "Open");
-    EXPECT_EQ(song.FileInfo1, "From a test") << "what was read stays";
-    EXPECT_EQ(window->scrollBar()->maximum(), 40);
-    EXPECT_EQ(window->scrollBar()->value(), 12);
-
-    const Bytes before = readBytes(path);
-    dialog.cancel();
-    trigger("Save");
-    ASSERT_EQ(dialog.requests().size(), 2u);
-    EXPECT_TRUE(dialog.requests()[1].save);
-    EXPECT_EQ(readBytes(path), before);
 }
 
 // A save that fails names the path and the reason; what was on disk stays as it was.
@@ -695,16 +704,16 @@ TEST_F(FailedSaveTest, TheDiskFullHalfWay)
     expectTargetAsSaved();
 }
 
-// The writer refuses a loaded file whose chunks are not where it expects them: its own
-// plain message first, then the save's.
+// The writer refuses a loaded file whose chunks are no longer where it expects them (the
+// file changed on disk since it was loaded): its own plain message first, then the save's.
 TEST_F(FileCommandsTest, TheWritersOwnMessageIsAPlainBox)
 {
-    MidiBuilder file = karaokeSong();
-    file.track(1).tag("XTrk");
-    const fs::path path = file.writeTo(dir / "odd.kar");
-    player.setSongFacts(qpath(path), 8);
-    loadKar(path); // the notes are read, the text is not
+    const fs::path path = karaokeSong().writeTo(dir / "odd.kar");
+    loadKar(path);
     ASSERT_TRUE(player.Playable());
+    MidiBuilder changed = karaokeSong();
+    changed.track(1).tag("XTrk");
+    changed.writeTo(path);
     messages.forget();
 
     const fs::path target = dir / "out.kar";
@@ -714,6 +723,7 @@ TEST_F(FileCommandsTest, TheWritersOwnMessageIsAPlainBox)
     EXPECT_EQ(messages.messages()[1].icon, MessageIcon::Exclamation);
     EXPECT_NE(messages.messages()[1].text.find(target.string()), std::string::npos);
     EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(song.TargetPath, path.string()) << "Save still writes where it did";
 }
 
 // `tunewright FILE`: a name ending in .kar in any letter case loads as a karaoke file.

@@ -53,6 +53,7 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         window->fileCommands().setFileDialog(dialog);
         window->fileCommands().setMessages(messages);
+        window->fileCommands().setQuestion(messages);
     }
 
     void load(const char* item, const fs::path& path)

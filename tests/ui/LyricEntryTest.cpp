@@ -304,8 +304,9 @@ TEST_F(LyricEntryTest, ClearLyricEmptiesTheCurrentSlot)
     EXPECT_EQ(song.Current(), 3);
 }
 
-// The left button plays two slots from the column, green while they play, then puts the
-// player back to play the page to the end and the slot back in black.
+// The left button plays two slots from the column, green while they play; the window goes
+// on meanwhile. When the play ends the player is put back to play the page to the end and
+// the slot back in black.
 TEST_F(LyricEntryTest, AuditionPlaysTwoSlotsInGreenThenRestores)
 {
     for (const bool markOnPage : {true, false}) {
@@ -323,8 +324,12 @@ TEST_F(LyricEntryTest, AuditionPlaysTwoSlotsInGreenThenRestores)
         ASSERT_EQ(player.commandNames(), QStringList{"Play"});
         EXPECT_EQ(player.commands()[0].from, 5);
         EXPECT_EQ(player.commands()[0].to, 7);
-        EXPECT_TRUE(player.commands()[0].wait);
-        EXPECT_FALSE(player.Wait());
+        EXPECT_FALSE(player.commands()[0].wait) << "no waiting inside a nested event loop";
+        EXPECT_EQ(player.DeviceMode(), kModePlaying);
+        EXPECT_TRUE(window->lyricEntry().auditioning());
+        EXPECT_EQ(canvas.lines(), drawnBeforePlay) << "green until the play ends";
+        player.advanceTo(7);
+        EXPECT_FALSE(window->lyricEntry().auditioning());
         EXPECT_EQ(player.From(), 0);
         EXPECT_EQ(player.To(), 40);
 
@@ -349,7 +354,41 @@ TEST_F(LyricEntryTest, AuditionFromALaterPageRestartsThePlayerThere)
     press(Qt::LeftButton, 600 + 500 * 6);
     ASSERT_EQ(player.commands().size(), 1u);
     EXPECT_EQ(player.commands()[0].from, 30);
+    player.advanceTo(32);
     EXPECT_EQ(player.From(), 24);
+}
+
+// What would start other work ends an audition first: the player stops, From and To are put
+// back and the slot is drawn in black again.
+TEST_F(LyricEntryTest, ANewAuditionTheTransportOrExitStopsTheOnePlaying)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList commands;
+    };
+    const Case cases[] = {
+        {"a new audition", [this] { press(Qt::LeftButton, 600 + 500 * 8); }, {"Play", "Stop", "Play"}},
+        {"the transport's Play", [this] { player.pressPlay(); }, {"Play", "Stop", "Play"}},
+        {"Exit", [this] { window->close(); }, {"Play", "Stop", "Close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openTestSong();
+        player.clearCommands();
+        press(Qt::LeftButton, 600 + 500 * 5);
+        ASSERT_TRUE(window->lyricEntry().auditioning());
+        c.act();
+        EXPECT_EQ(player.commandNames(), c.commands);
+        if (c.commands.back() == "Play" && std::string(c.name) == "the transport's Play") {
+            EXPECT_EQ(player.commands().back().from, 0) << "the transport plays the page, not the audition";
+            EXPECT_EQ(player.commands().back().to, 40);
+        }
+        EXPECT_NE(std::find(canvas.lines().begin(), canvas.lines().end(), "print 3100 1810 \" q\" c0 music"),
+            canvas.lines().end()) << "slot 5 back in black";
+        player.Stop();
+        window->show();
+    }
 }
 
 TEST_F(LyricEntryTest, BeforeASongIsLoadedNothingChanges)
@@ -368,17 +407,20 @@ TEST_F(LyricEntryTest, BeforeASongIsLoadedNothingChanges)
     EXPECT_EQ(window->lyricBox()->text(), "typed");
 }
 
-TEST_F(LyricEntryTest, AClickWhileNothingIsPlayableChangesNothing)
+// A song the player cannot play is still edited: the right button selects, the left one,
+// which would play, does nothing.
+TEST_F(LyricEntryTest, WhileTheSongCannotPlayOnlySelectingActs)
 {
     openTestSong();
     player.Close();
     player.clearCommands();
     canvas.forget();
     song.Current() = 3;
-    press(Qt::RightButton, 1100);
     press(Qt::LeftButton, 1100);
     EXPECT_EQ(song.Current(), 3);
     EXPECT_TRUE(canvas.lines().empty());
+    press(Qt::RightButton, 1100);
+    EXPECT_EQ(song.Current(), 1);
     EXPECT_TRUE(player.commands().empty());
 }
 

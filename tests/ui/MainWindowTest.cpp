@@ -93,7 +93,7 @@ QRect pixelsOf(QRect twips)
 TEST_F(MainWindowTest, ControlsSitWhereTheFormPlacesThemInTwips)
 {
     EXPECT_EQ(window->objectName(), "Form1");
-    EXPECT_EQ(window->windowTitle(), "Tunewright Creator 1.1");
+    EXPECT_EQ(window->windowTitle(), "Tunewright Creator 1.1[*]") << "no song yet: the program's name alone";
     EXPECT_EQ(window->centralWidget()->size(), QSize(7575 / 15, 5265 / 15));
     EXPECT_EQ(window->pos(), QPoint(2280 / 15, 2325 / 15));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed border";
@@ -143,6 +143,10 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
             {{"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
                 {"Separator", "-", ""}, {"SaveKAR", "Save &As...", "Ctrl+A"}, {"Save", "&Save", "Ctrl+S"},
                 {"Separator1", "-", ""}, {"Exit", "E&xit", "Ctrl+X"}}},
+        {"EditMenu", "&Edit",
+            {{"Undo", "&Undo", "Ctrl+Z"}, {"Redo", "&Redo", "Ctrl+Shift+Z"}, {"Separator4", "-", ""},
+                {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
+                {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"}}},
         {"OptionsMenu", "&Options",
             {{"TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
                 {"TransposeDown", "Transpose &Down One Octave", "Ctrl+D"}, {"Separator2", "-", ""},
@@ -171,6 +175,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
             EXPECT_EQ(window->menuItem(want.name.toStdString()), items[i]);
         }
     }
+    EXPECT_EQ(window->menuItem("Redo")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
 }
 
 TEST_F(MainWindowTest, JumpToNextNoteIsCheckedAtStartAndFlips)
@@ -489,9 +494,9 @@ TEST_F(MainWindowTest, AfterADialogFromTheMenusThePageIsRedrawnWithoutTheMark)
     };
     for (bool open : {true, false}) {
         if (!open)
-            player.Close();
+            song.Sheet = LyricSheet{}; // as before the first load
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.item) + (open ? " with a song" : " with nothing open"));
+            SCOPED_TRACE(std::string(c.item) + (open ? " with a song" : " with nothing loaded"));
             canvas.forget();
             whileModal(*c.dialog, [&] { item(c.item)->trigger(); }, [&] {
                 EXPECT_TRUE(c.dialog->isModal());

@@ -37,7 +37,7 @@ TEST(ScoreView, ShowsWhatItsCanvasDrew)
     ScoreView view;
     Song song;
     test::FixedPage page;
-    page.playable = false;
+    page.songOpen = false;
     ScoreDrawer(song, view.canvas(), page).RedrawPage();
 
     // The treble staff's bottom line at 1100 twips, drawn across the whole view.

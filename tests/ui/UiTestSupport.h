@@ -43,6 +43,7 @@ inline void openSong(Song& song, FakePlayer& player, const std::vector<std::vect
     }
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = i <= song.TrackCount ? kTrackShown : kTrackAbsent;
+    song.SongLength = songLength;
     song.Lyrics().recreate(songLength);
     song.Current() = 0;
     player.setSongFacts("song.mid", songLength);

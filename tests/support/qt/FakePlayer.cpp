@@ -46,6 +46,7 @@ void FakePlayer::Open()
             facts = {};
         }
     }
+    setUnplayableReason(facts.playable ? QString() : QStringLiteral("the test player cannot play it"));
     m_open = facts.playable;
     m_playable = facts.playable;
     m_songLength = facts.playable ? facts.songLength : 0;

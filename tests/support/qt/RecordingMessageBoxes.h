@@ -2,7 +2,9 @@
 #pragma once
 
 #include "model/Failure.h"
+#include "ui/MessageBoxes.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,20 @@ struct RecordedMessage {
     bool busyPointer = false; // the arrow-and-hourglass pointer was up
 };
 
-class RecordingMessageBoxes final : public MessageSink {
+// Also the question about unsaved changes, answered as the test says beforehand; a question
+// with no answer given fails the test and is answered with Cancel.
+class RecordingMessageBoxes final : public MessageSink, public ui::SaveQuestion {
 public:
     void show(const std::string& title, const std::string& text, MessageIcon icon) override;
+    ui::SaveAnswer askSaveChanges(const QString& name) override;
+
+    RecordingMessageBoxes& answer(ui::SaveAnswer answer)
+    {
+        m_answers.push_back(answer);
+        return *this;
+    }
+    // The names the question was asked about, in order.
+    const std::vector<QString>& questions() const { return m_questions; }
 
     const std::vector<RecordedMessage>& messages() const { return m_messages; }
     // Each message as one line, "[TITLE] TEXT", with " (!)" for the exclamation icon.
@@ -26,6 +39,8 @@ public:
 
 private:
     std::vector<RecordedMessage> m_messages;
+    std::deque<ui::SaveAnswer> m_answers;
+    std::vector<QString> m_questions;
 };
 
 } // namespace tw::test

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace tw {
+namespace tw::ui {
 
 namespace {
 
@@ -51,4 +51,4 @@ void TransportControl::showMode(int mode)
     m_stop->setEnabled(mode == kModePlaying);
 }
 
-} // namespace tw
+} // namespace tw::ui

@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace tw {
+namespace tw::ui {
 
 class TransportControl final : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QToolButton* m_stop;
 };
 
-} // namespace tw
+} // namespace tw::ui

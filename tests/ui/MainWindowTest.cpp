@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, ControlsSitWhereTheFormPlacesThemInTwips)
         EXPECT_EQ(widget->geometry(), pixelsOf(control.twips));
     }
     EXPECT_NE(qobject_cast<ScoreView*>(window->picture()), nullptr);
-    EXPECT_NE(qobject_cast<TransportControl*>(window->transport()), nullptr);
+    EXPECT_NE(qobject_cast<ui::TransportControl*>(window->transport()), nullptr);
     EXPECT_EQ(window->scrollBar()->orientation(), Qt::Horizontal);
     EXPECT_EQ(window->lyricBox()->font().family(), "Arial");
     EXPECT_DOUBLE_EQ(window->lyricBox()->font().pointSizeF(), 15.75);
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ShortcutsActWhateverControlHasTheFocus)
     };
     QWidget* focusables[] = {window->picture(), window->scrollBar(), window->lyricBox(),
         window->addLyricButton(), window->clearLyricButton(),
-        static_cast<TransportControl*>(window->transport())->rewindButton()};
+        static_cast<ui::TransportControl*>(window->transport())->rewindButton()};
     for (QWidget* focus : focusables) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInTheFormsOrderFromTheScoreView)
     openTestSong();
     showActive();
     EXPECT_EQ(QApplication::focusWidget(), window->picture()) << "the score view has the focus at start";
-    auto* transport = static_cast<TransportControl*>(window->transport());
+    auto* transport = static_cast<ui::TransportControl*>(window->transport());
     // Stopped: Rewind and Play can be pressed, Stop cannot, so Tab passes over it.
     const QWidget* order[] = {window->scrollBar(), window->lyricBox(), transport->rewindButton(),
         transport->playButton(), window->addLyricButton(), window->clearLyricButton(), window->picture()};

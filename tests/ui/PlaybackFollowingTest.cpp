@@ -4,15 +4,15 @@
 // steps slot by slot; one test plays a karaoke file through the FluidSynth player offline.
 #include "UiTestSupport.h"
 
-#include "midifile/SongLoader.h"
 #include "playback/FluidSynthPlayer.h"
-#include "ui/TransportControl.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
+#include "ui/FileCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/PageView.h"
 #include "ui/TracksDialog.h"
+#include "ui/TransportControl.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,9 +52,9 @@ bool contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TransportControl& transportOf(MainWindow& window)
+ui::TransportControl& transportOf(MainWindow& window)
 {
-    return *qobject_cast<TransportControl*>(window.transport());
+    return *qobject_cast<ui::TransportControl*>(window.transport());
 }
 
 class PlaybackFollowingTest : public ::testing::Test {
@@ -454,19 +454,14 @@ protected:
         window = std::make_unique<MainWindow>(song, *player, &canvas);
     }
 
-    // Loads the file as Load KAR File does and shows its first page.
+    // Loads the file with Load KAR File's steps, as a file named at start is loaded.
     void load(const MidiBuilder& kar)
     {
         const auto path = kar.writeTo(dir / "song.kar");
-        RecordingMessages messages;
-        ASSERT_TRUE(loadSong(song, path.string(), true, messages).ok);
-        player->setFileName(QString::fromStdString(path.string()));
-        player->setDeviceType("Sequencer");
-        player->Open();
-        player->setTimeFormat(kTimeFormatSlots);
-        player->setStatusInterval(0);
+        window->fileCommands().setMessages(messages);
+        window->fileCommands().openAtStart(QString::fromStdString(path.string()));
+        ASSERT_EQ(messages.texts, std::vector<std::string>{});
         ASSERT_TRUE(player->Playable());
-        window->page().setUpScrollBar(player->SongLength());
         window->page().redrawPage();
         canvas.forget();
     }
@@ -487,6 +482,7 @@ protected:
     TempDir dir;
     Song song;
     RecordingCanvas canvas;
+    RecordingMessages messages;
     std::unique_ptr<FluidSynthPlayer> player;
     std::unique_ptr<MainWindow> window;
 };
@@ -537,7 +533,7 @@ TEST_F(FollowingTheFluidSynthPlayer, PlayFromTheTransportFollowsAWholeSongAndThe
 TEST_F(FollowingTheFluidSynthPlayer, StopAndRewindFromTheTransport)
 {
     load(karaokeSong(40, {{0, "one"}, {14, "two"}}));
-    TransportControl& transport = transportOf(*window);
+    ui::TransportControl& transport = transportOf(*window);
 
     transport.playButton()->click();
     renderMs(15 * 50 + 10);

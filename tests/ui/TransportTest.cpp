@@ -29,7 +29,7 @@ protected:
     }
 
     FakePlayer m_player;
-    TransportControl m_transport{m_player};
+    ui::TransportControl m_transport{m_player};
     NotificationLog m_log{m_player};
 };
 

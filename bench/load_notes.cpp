@@ -1,11 +1,12 @@
-// Loading the note grid of the large generated song (bench/make-songs big.mid) the way the
-// load commands do: the song's length from the file, then ReadMidiNotes. From disk through
-// the reader's window, from memory, and the two steps apart.
+// Loading the large generated song (bench/make-songs big.mid) with the load commands' steps
+// (the song's length from the file, then ReadMidiNotes): from disk through the reader's
+// window, from memory, and the two steps apart.
 #include "BenchSupport.h"
 
 #include "midifile/ByteSource.h"
 #include "midifile/MidiNoteReader.h"
 #include "midifile/SongLength.h"
+#include "midifile/SongLoader.h"
 #include "model/Song.h"
 
 #include <filesystem>
@@ -21,9 +22,7 @@ std::size_t loadNotes(ByteSource& file, const std::string& path)
 {
     DiscardSink sink;
     Song song;
-    Slot songLength = ComputeSongLength(file);
-    song.Lyrics().recreate(songLength);
-    if (!ReadMidiNotes(song, path, file, songLength, sink))
+    if (!loadSong(song, path, file, false, sink).ok)
         throw RuntimeFailure(path + " did not load");
     std::size_t notes = 0;
     for (const TrackRec& track : song.TrackList)

@@ -5,8 +5,7 @@
 
 #include "midifile/ByteSource.h"
 #include "midifile/KarWriter.h"
-#include "midifile/MidiNoteReader.h"
-#include "midifile/SongLength.h"
+#include "midifile/SongLoader.h"
 #include "model/Song.h"
 
 #include <algorithm>
@@ -20,13 +19,11 @@ const char* const kSong = "long.mid";
 
 Slot loadInto(Song& song, const std::string& path)
 {
-    FileSource file(path);
     DiscardSink sink;
-    Slot songLength = ComputeSongLength(file);
-    song.Lyrics().recreate(songLength);
-    if (!ReadMidiNotes(song, path, file, songLength, sink))
+    const LoadResult result = loadSong(song, path, false, sink);
+    if (!result.ok)
         throw RuntimeFailure(path + " did not load");
-    return songLength;
+    return result.songLength;
 }
 
 void LoadLongSong(benchmark::State& state)

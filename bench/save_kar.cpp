@@ -6,8 +6,7 @@
 
 #include "midifile/ByteSource.h"
 #include "midifile/KarWriter.h"
-#include "midifile/MidiNoteReader.h"
-#include "midifile/SongLength.h"
+#include "midifile/SongLoader.h"
 #include "model/Song.h"
 
 #include <fcntl.h>
@@ -37,10 +36,10 @@ const LoadedSong& loadedSong()
         out.bytes = readAll(path);
         FileSource file(path);
         DiscardSink sink;
-        out.songLength = ComputeSongLength(file);
-        out.song.Lyrics().recreate(out.songLength);
-        if (!ReadMidiNotes(out.song, path, file, out.songLength, sink))
+        const LoadResult result = loadSong(out.song, path, file, false, sink);
+        if (!result.ok)
             throw RuntimeFailure(path + " did not load");
+        out.songLength = result.songLength;
         int n = 0;
         out.song.Tracks(1).forEachSlot([&](Slot s, std::span<const NoteRec>) {
             if (n++ % 4 == 0)

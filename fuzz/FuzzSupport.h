@@ -4,9 +4,6 @@
 #pragma once
 
 #include "midifile/ByteSource.h"
-#include "midifile/KarTextReader.h"
-#include "midifile/MidiNoteReader.h"
-#include "midifile/SongLength.h"
 #include "midifile/SongLoader.h"
 #include "model/Failure.h"
 #include "model/Song.h"
@@ -80,40 +77,32 @@ struct LoadOutcome {
     bool operator==(const LoadOutcome&) const = default;
 };
 
-// The load commands' steps: reset the song, size the lyric array to the song's length, read
-// the notes and, for a karaoke load whose notes were read, the text. A file whose length
-// cannot be found fails there; with lengthIfUnknown the readers still run on it with that
-// length, so that their own fault handling is reached too.
-inline LoadOutcome loadSong(Song& song, const std::string& path, ByteSource& file, bool kar, RecordingSink& sink,
-    std::optional<Slot> lengthIfUnknown = std::nullopt)
+// What holds after any load, whole or not: nothing outside the bounds the arrays were made with.
+inline void checkSong(const Song& song, const LoadOutcome& outcome, bool kar);
+
+// The load commands' own steps, the core's loadSong that the window and the command-line tool
+// run, with what must hold of any load checked on the way. `layout` gets the layout found.
+inline LoadOutcome loadChecked(Song& song, const std::string& path, ByteSource& file, bool kar, RecordingSink& sink,
+    FileLayout* layout = nullptr)
 {
-    LoadOutcome out;
-    resetForLoad(song, kar);
-    try {
-        try {
-            out.songLength = ComputeSongLength(file);
-            TW_FUZZ_CHECK(out.songLength >= 0, std::to_string(out.songLength));
-        } catch (const RuntimeFailure&) {
-            if (!lengthIfUnknown)
-                throw;
-            out.songLength = *lengthIfUnknown;
-        }
-        song.Lyrics().recreate(out.songLength);
-        song.Current() = 0;
-        out.notesRead = ReadMidiNotes(song, path, file, out.songLength, sink);
-        TW_FUZZ_CHECK(out.notesRead == sink.messages.empty(), "a note read's result disagrees with its messages");
-        if (kar && out.notesRead) {
-            out.textRead = ReadKarText(song, path, file, sink);
-            TW_FUZZ_CHECK(out.textRead == sink.messages.empty(), "a text read's result disagrees with its messages");
-        }
-    } catch (const RuntimeFailure&) {
-        out.threw = true;
-    }
-    out.messageCount = sink.messages.size();
-    return out;
+    const LoadResult result = tw::loadSong(song, path, file, kar, sink);
+    if (layout)
+        *layout = result.layout;
+    TW_FUZZ_CHECK(kar || result.layout == FileLayout::Standard, "a MIDI load converted a layout");
+    TW_FUZZ_CHECK(result.layout == FileLayout::Converted || song.DroppedEvents.empty(), "a standard load left out events");
+    TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");
+    TW_FUZZ_CHECK(result.songLength >= 0, std::to_string(result.songLength));
+    LoadOutcome outcome;
+    outcome.threw = !result.failure.empty();
+    outcome.notesRead = result.notesRead;
+    outcome.textRead = result.textRead;
+    outcome.songLength = result.songLength;
+    outcome.messageCount = sink.messages.size();
+    checkSong(song, outcome, kar);
+    TW_FUZZ_CHECK(result.ok == outcome.loaded(kar) && (!result.ok || result.playerOpened));
+    return outcome;
 }
 
-// What holds after any load, whole or not: nothing outside the bounds the arrays were made with.
 inline void checkSong(const Song& song, const LoadOutcome& outcome, bool kar)
 {
     Slot songLength = outcome.songLength;

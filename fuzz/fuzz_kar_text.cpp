@@ -1,5 +1,6 @@
-// Fuzzes Load KAR File: the note read of a karaoke file, then ReadKarText, over the bytes in
-// memory and through a source that hands out only what is asked for, which must agree.
+// Fuzzes Load KAR File's load steps (the layout, the note read, the text read as the layout
+// asks), over the bytes in memory and through a source that hands out only what is asked for,
+// which must agree.
 #include "FuzzSupport.h"
 
 using namespace tw;
@@ -7,14 +8,11 @@ using namespace tw::fuzz;
 
 namespace {
 
-// The length the readers get for a file whose length cannot be found.
-constexpr Slot kLengthIfUnknown = 64;
-
 std::pair<LoadOutcome, std::string> readKaraoke(ByteSource& file)
 {
     Song song;
     RecordingSink sink;
-    LoadOutcome outcome = loadSong(song, "fuzz.kar", file, true, sink, kLengthIfUnknown);
+    LoadOutcome outcome = loadChecked(song, "fuzz.kar", file, true, sink);
     checkSong(song, outcome, true);
     if (outcome.notesRead && !outcome.threw) {
         // The text reader makes the karaoke file the save target before it checks anything.

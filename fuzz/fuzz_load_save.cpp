@@ -72,25 +72,12 @@ std::vector<std::string> gridOf(const Song& song)
     return grid;
 }
 
-// The load commands' own steps, as the window and the command-line tool run them.
 LoadOutcome load(Song& song, std::span<const std::uint8_t> bytes, bool kar, FileLayout& layout)
 {
     RecordingSink sink;
     MemorySource source(bytes);
-    LoadResult result = tw::loadSong(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, sink);
-    layout = result.layout;
-    TW_FUZZ_CHECK(kar || layout == FileLayout::Standard, "a MIDI load converted a layout");
-    TW_FUZZ_CHECK(layout == FileLayout::Standard || (!song.SourceIsKar && (!result.ok || song.TargetPath == "fuzz.kar")));
-    TW_FUZZ_CHECK(layout == FileLayout::Converted || song.DroppedEvents.empty(), "a standard load left out events");
-    TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");
-    LoadOutcome outcome;
-    outcome.threw = !result.failure.empty();
-    outcome.notesRead = result.notesRead;
-    outcome.textRead = result.textRead;
-    outcome.songLength = result.songLength;
-    outcome.messageCount = sink.messages.size();
-    checkSong(song, outcome, kar);
-    TW_FUZZ_CHECK(result.ok == outcome.loaded(kar) && (!result.ok || result.playerOpened));
+    const LoadOutcome outcome = loadChecked(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, sink, &layout);
+    TW_FUZZ_CHECK(layout == FileLayout::Standard || (!song.SourceIsKar && (!outcome.loaded(kar) || song.TargetPath == "fuzz.kar")));
     return outcome;
 }
 

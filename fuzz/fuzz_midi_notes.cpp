@@ -1,4 +1,4 @@
-// Fuzzes the note read of Load MID File: the song's length from the file, then ReadMidiNotes,
+// Fuzzes the load steps of Load MID File (the song's length, then the note read),
 // once over the bytes in memory and once through a source that hands out only what is asked
 // for; both runs must end the same way and leave the same song.
 #include "FuzzSupport.h"
@@ -8,14 +8,11 @@ using namespace tw::fuzz;
 
 namespace {
 
-// The length the readers get for a file whose length cannot be found.
-constexpr Slot kLengthIfUnknown = 64;
-
 std::pair<LoadOutcome, std::string> readNotes(ByteSource& file)
 {
     Song song;
     RecordingSink sink;
-    LoadOutcome outcome = loadSong(song, "fuzz.mid", file, false, sink, kLengthIfUnknown);
+    LoadOutcome outcome = loadChecked(song, "fuzz.mid", file, false, sink);
     checkSong(song, outcome, false);
     TW_FUZZ_CHECK(song.SourcePath.empty() || song.SourcePath == "fuzz.mid");
     return {outcome, songDigest(song)};

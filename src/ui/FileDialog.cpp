@@ -17,6 +17,10 @@ SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent
     // An open dialog takes only a file that exists; Save As asks before replacing one.
     setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     setNameFilter(qs(request.kind == FileKind::Midi ? kMidiFilter : kKaraokeFilter));
+    // A name typed without an extension is saved as a karaoke file; the question about
+    // replacing a file asks about that name.
+    if (request.save)
+        setDefaultSuffix(QStringLiteral("kar"));
     if (!request.fileName.isEmpty())
         selectFile(request.fileName);
 }

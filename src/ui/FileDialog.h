@@ -28,9 +28,9 @@ public:
 // filter's pattern in any letter case, so "MIDI Files (*.MID)" shows song.mid and SONG.MID
 // alike on a case-sensitive file system, while the filter reads as written.
 //
-// Open: the file must exist (so must its folder). Save As: the folder must exist and an
-// existing file is only replaced after the user agrees. No default extension is added:
-// the name is used as typed.
+// Open: the file must exist (so must its folder). Save As: the folder must exist, an
+// existing file is only replaced after the user agrees, and a name typed without an
+// extension gets ".kar".
 class SongFileDialog final : public QFileDialog {
     Q_OBJECT
 public:

@@ -58,7 +58,7 @@ TEST(SongFileDialog, OpensAndSavesAsTheCommandsAsk)
         EXPECT_EQ(dialog.nameFilters(), QStringList{c.filter});
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << "an existing file is replaced only when the user agrees";
-        EXPECT_EQ(dialog.defaultSuffix(), "") << "the name is used as typed";
+        EXPECT_EQ(dialog.defaultSuffix(), c.request.save ? "kar" : "") << "Save As names a karaoke file";
         EXPECT_EQ(dialog.selectedFiles(), QStringList{qpath(dir / "old.mid")}) << "opens with the name chosen last";
     }
 }

@@ -3,13 +3,14 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON
 FUZZ_SECONDS ?= 60
 EXAMPLE    := examples/greensleeves.mid
 
-.PHONY: deps build run test test-fast test-asan fuzz bench screenshot demo clean
+.PHONY: deps build run test test-fast test-asan release test-release fuzz bench screenshot demo clean
 
 deps:
 	@scripts/install-deps
@@ -21,8 +22,9 @@ build: deps
 run: build
 	$(BUILD)/app/tunewright $(EXAMPLE)
 
-# Every test: the normal build, then the whole suite again under ASan and UBSan.
-test: test-fast test-asan
+# Every test: the normal build, the whole suite again under ASan and UBSan, and once more
+# optimised as the package is built, since -O3 brings warnings and faults of its own.
+test: test-fast test-asan test-release
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -31,6 +33,14 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_WERROR=ON -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The optimised build, for /usr.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WERROR=ON -DTW_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+test-release: release
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON -DTW_FUZZ=ON -DTW_WITH_GUI=OFF -DBUILD_TESTING=OFF
@@ -47,4 +57,4 @@ demo: build
 	scripts/demo $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

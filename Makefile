@@ -1,5 +1,5 @@
-# Tunewright Creator: `make run` starts the program, `make test` runs every test.
-# Both install what is missing (Debian packages) and build first.
+# Tunewright Creator: `make run` starts the program, `make test` runs every test, `make package`
+# makes a Debian package. All install what is missing (Debian packages) and build first.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -10,7 +10,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON
 FUZZ_SECONDS ?= 60
 EXAMPLE    := examples/greensleeves.mid
 
-.PHONY: deps build run test test-fast test-asan release test-release fuzz bench screenshot demo clean
+.PHONY: deps build run test test-fast test-asan release test-release package fuzz bench screenshot demo clean
 
 deps:
 	@scripts/install-deps
@@ -34,13 +34,17 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The optimised build, for /usr.
+# The build the package is made from: optimised, for /usr, where the package installs.
 release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WERROR=ON -DTW_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 test-release: release
 	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
+
+package: release
+	cd $(RELEASE_BUILD) && cpack
+	@ls $(RELEASE_BUILD)/*.deb
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON -DTW_FUZZ=ON -DTW_WITH_GUI=OFF -DBUILD_TESTING=OFF

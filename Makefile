@@ -1,15 +1,16 @@
-# Tunewright Creator: `make run` starts the program, `make test` runs every test.
-# Both install what is missing (Debian packages) and build first.
+# Tunewright Creator: `make run` starts the program, `make test` runs every test, `make package`
+# makes a Debian package. All install what is missing (Debian packages) and build first.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
-CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON
 FUZZ_SECONDS ?= 60
 EXAMPLE    := examples/greensleeves.mid
 
-.PHONY: deps build run test test-fast test-asan fuzz bench screenshot demo clean
+.PHONY: deps build run test test-fast test-asan release test-release package fuzz bench screenshot demo clean
 
 deps:
 	@scripts/install-deps
@@ -21,19 +22,32 @@ build: deps
 run: build
 	$(BUILD)/app/tunewright $(EXAMPLE)
 
-# Every test: the normal build, then the whole suite again under ASan and UBSan.
-test: test-fast test-asan
+# Every test: the normal build, the whole suite again under ASan and UBSan, and once more
+# optimised as the package is built, since -O3 brings warnings and faults of its own.
+test: test-fast test-asan test-release
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_WERROR=ON -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The build the package is made from: optimised, for /usr, where the package installs.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WERROR=ON -DTW_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+test-release: release
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
+
+package: release
+	cd $(RELEASE_BUILD) && cpack
+	@ls $(RELEASE_BUILD)/*.deb
+
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON -DTW_WITH_GUI=OFF -DBUILD_TESTING=OFF
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON -DTW_FUZZ=ON -DTW_WITH_GUI=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -47,4 +61,4 @@ demo: build
 	scripts/demo $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,5 @@
-// `tunewright-kar render`: runs tunewright-render, installed beside this program, with the
-// same words. Keeping the synthesizer out of this program keeps its start-up fast.
+// `tunewright-kar render`: runs the tunewright-render helper with the same words. Keeping the
+// synthesizer out of this program keeps its start-up fast.
 #include "RenderLauncher.h"
 #include "Tool.h"
 
@@ -9,17 +9,28 @@
 #include <filesystem>
 #include <unistd.h>
 
-int runRender(const std::vector<std::string>& args)
+namespace {
+
+// In the build folder the helper is built beside this program, and there it must win over
+// an installed copy of another version. Installed, nothing sits beside it in the bin folder,
+// and the helper is at the libexec path fixed when the program was built.
+std::string rendererPath()
 {
     std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        std::fprintf(stderr, "tunewright-kar render: cannot find this program's folder: %s\n",
-            error.message().c_str());
-        return tw::kar::kExitFailed;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside = self.parent_path() / "tunewright-render";
+        if (std::filesystem::exists(beside, error))
+            return beside.string();
     }
-    std::string renderer = (self.parent_path() / "tunewright-render").string();
+    return TW_INSTALLED_RENDER;
+}
 
+} // namespace
+
+int runRender(const std::vector<std::string>& args)
+{
+    std::string renderer = rendererPath();
     std::vector<char*> argv;
     argv.push_back(renderer.data());
     std::vector<std::string> words = args; // execv wants writable strings

@@ -9,12 +9,16 @@
 #include "ui/ScoreView.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -46,11 +50,50 @@ std::optional<Options> parse(const QStringList& args)
     return options;
 }
 
+// Without a display Qt's xcb and wayland platforms abort with a page of advice about
+// plugins; one line that names the way out serves better. Platforms that need no display
+// (offscreen, vnc, eglfs...) go through, chosen in QT_QPA_PLATFORM or with -platform.
+bool displayMissing(int argc, char** argv)
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform)
+        return true;
+    // The variable may list fallbacks ("wayland;xcb"): the first names the platform asked for.
+    const std::string_view first = std::string_view(platform).substr(0, std::strcspn(platform, ";"));
+    return first.starts_with("xcb") || first.starts_with("wayland");
+}
+
+QIcon bundledIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/tunewright.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (displayMissing(argc, argv)) {
+        std::fprintf(stderr, "tunewright: no display found: run it in a desktop session, or under xvfb-run "
+                             "(xvfb-run tunewright FILE, or xvfb-run make run in the source tree)\n");
+        return 1;
+    }
     QApplication app(argc, argv);
+    // The desktop entry names the icon for the desktop's menus; on Wayland the window takes
+    // its icon from that entry, elsewhere from the one set here.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tunewright"));
+    QApplication::setWindowIcon(bundledIcon());
     const std::optional<Options> options = parse(QApplication::arguments());
     if (!options) {
         std::fprintf(stderr, "usage: tunewright [FILE]\n       tunewright --screenshot OUT.png FILE\n");

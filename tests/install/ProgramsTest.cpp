@@ -1,0 +1,72 @@
+// The programs as the build tree runs them: the tool finds its render helper, and the window
+// program explains a missing display instead of letting Qt abort.
+#include "support/Process.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path appDir() { return fs::path(TW_BINARY_DIR) / "app"; }
+
+TEST(RenderHelper, ToolRunsTheHelperBuiltBesideIt)
+{
+    TempDir dir;
+    const fs::path wav = dir / "start.wav";
+    const ProcessResult r = runProcess({(appDir() / "tunewright-kar").string(), "render", exampleSong().string(),
+        wav.string(), "--to", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(wav, std::ios::binary);
+    char header[12] = {};
+    in.read(header, sizeof header);
+    EXPECT_EQ(std::string(header, 4), "RIFF");
+    EXPECT_EQ(std::string(header + 8, 4), "WAVE");
+}
+
+struct DisplayCase {
+    const char* name;
+    std::vector<std::string> environment; // for env(1): -u NAME removes, NAME=VALUE sets
+    bool refused;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class NoDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+// Every case runs without DISPLAY and WAYLAND_DISPLAY. A refusal must come before Qt starts:
+// one line on stderr and exit status 1, not Qt's abort.
+TEST_P(NoDisplay, WindowProgramSaysHowToRunIt)
+{
+    TempDir dir;
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    argv.insert(argv.end(), GetParam().environment.begin(), GetParam().environment.end());
+    argv.insert(argv.end(), {(appDir() / "tunewright").string(), "--screenshot", (dir / "shot.png").string(),
+                                exampleSong().string()});
+    const ProcessResult r = runProcess(argv);
+    if (GetParam().refused) {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.rfind("tunewright: no display found: run it in a desktop session, or under xvfb-run", 0), 0u)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    } else {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, NoDisplay,
+    ::testing::Values(DisplayCase{"DefaultPlatform", {"-u", "QT_QPA_PLATFORM"}, true},
+        DisplayCase{"EmptyPlatform", {"QT_QPA_PLATFORM="}, true},
+        DisplayCase{"Xcb", {"QT_QPA_PLATFORM=xcb"}, true},
+        DisplayCase{"WaylandThenXcb", {"QT_QPA_PLATFORM=wayland;xcb"}, true},
+        DisplayCase{"Offscreen", {"QT_QPA_PLATFORM=offscreen"}, false}),
+    [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });
+
+} // namespace
+} // namespace tw::test

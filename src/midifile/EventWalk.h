@@ -57,7 +57,8 @@ struct TrackEnd {
 // status, carried in and out so that a track begins with the last status of the one before.
 // `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
 // a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
-// also has meta(MetaEvent), it is told of every meta event but the end of track.
+// also has meta(MetaEvent), it is told of every meta event but the end of track; when it has
+// program(w, status, number), of every program change.
 template <typename Notes>
 TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
 {
@@ -118,6 +119,10 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
             break;
         }
         case 0xC:
+            if constexpr (requires { notes.program(w, s, std::uint8_t{}); })
+                notes.program(w, s, c.at(data));
+            pos = data + 1;
+            break;
         case 0xD:
             pos = data + 1;
             break;

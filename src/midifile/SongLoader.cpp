@@ -3,6 +3,7 @@
 
 #include "MidiNoteReader.h"
 #include "SongLength.h"
+#include "model/MelodyGuess.h"
 #include "model/Texts.h"
 
 #include <optional>
@@ -19,6 +20,8 @@ void resetForLoad(Song& song, bool asKar)
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.DroppedEvents.clear();
+    song.TrackInfos.clear();
+    song.MelodyTrack = 0;
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = kTrackShown;
 }
@@ -55,6 +58,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             result.failure.clear(); // the reader's message says what is wrong
             return failed(result, path, messages);
         }
+        surveyTracks(song);
         if (!result.playerOpened)
             return failed(result, path, messages);
         if (asKar) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LyricSheet.h"
+#include "TrackInfo.h"
 #include "TrackRec.h"
 
 #include <array>
@@ -37,6 +38,12 @@ struct Song {
     std::string TargetPath;  // where Save writes; empty: Save asks for a name
 
     std::vector<TrackRec> TrackList; // music tracks 1..TrackCount, stored from index 0
+
+    // Set by every load that read the notes (surveyTracks), emptied when a load starts: one
+    // description per music track, and the track guessed to carry the melody (0 for none),
+    // which the user may change.
+    std::vector<TrackInfo> TrackInfos;
+    int MelodyTrack = 0;
 
     // Set by the load of a karaoke file whose layout was converted, in file order; emptied
     // whenever the note reader starts on a file.

@@ -32,12 +32,17 @@ std::vector<std::string> SyllableSplitter::splitWord(std::string_view word) cons
 {
     const std::u32string text = decodeUtf8(word);
     std::vector<std::size_t> cuts; // positions in text where a syllable after the first begins
+    bool sawLetters = false;
     std::size_t i = 0;
     while (i < text.size()) {
         if (!isLetter(text[i])) {
             ++i;
             continue;
         }
+        // Parts between other characters are sung apart: "well-|known", "rock&|roll".
+        if (sawLetters && (cuts.empty() || i > cuts.back()))
+            cuts.push_back(i);
+        sawLetters = true;
         // One part: letters, with apostrophes between them.
         std::u32string letters;
         std::vector<std::size_t> where; // position in text of each letter

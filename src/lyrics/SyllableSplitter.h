@@ -24,8 +24,8 @@ public:
     // The sung syllables of one word of UTF-8 text without spaces, letter case kept: joined
     // they give back the word. Punctuation stays on the syllable next to it; an apostrophe
     // goes with the letters after it ("au-jour-d'hui"). Parts of a word between other
-    // characters than letters and apostrophes ("rock&roll", "4ever") are split apart, and a
-    // run of more than kMaxLetters letters is left whole.
+    // characters than letters and apostrophes are sung apart ("well-|known", "rock&|roll"), and
+    // a run of more than kMaxLetters letters is left whole.
     std::vector<std::string> splitWord(std::string_view word) const;
 
     static constexpr std::size_t kMaxLetters = 200;

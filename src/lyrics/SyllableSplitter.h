@@ -15,7 +15,9 @@ namespace tw::lyrics {
 class SyllableSplitter {
 public:
     // Without its dictionary (the package is not installed) the splitter still splits, by
-    // the rules alone.
+    // the rules alone. Loading a dictionary can take seconds (libhyphen reads the German one,
+    // with its many patterns, in about two seconds of CPU time), so a program keeps one
+    // splitter per language for as long as it runs.
     explicit SyllableSplitter(const Language& language, std::string_view folder = kDictionaryFolder);
 
     const Language& language() const { return *m_language; }

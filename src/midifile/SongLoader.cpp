@@ -17,6 +17,7 @@ void resetForLoad(Song& song, bool asKar)
     song.SongInfo1.clear();
     song.SongInfo2.clear();
     song.SongInfo3.clear();
+    song.LanguageLine.clear();
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.DroppedEvents.clear();

@@ -2,6 +2,9 @@
 // the language table.
 #include "lyrics/SyllableSplitter.h"
 #include "lyrics/Utf8.h"
+#include "midifile/SongLoader.h"
+#include "support/MidiBuilder.h"
+#include "support/SongFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +110,27 @@ TEST(Language, TheDefaultComesFromTheSongThenTheDesktopThenEnglish)
     EXPECT_EQ(defaultLanguage("", "C").code, "en_US");
     // Without any dictionary installed nothing is usable but the fallback.
     EXPECT_EQ(defaultLanguage("@LFREN", "de_DE", "/nonexistent").code, "en_US");
+}
+
+TEST(Language, AKaraokeFileNamesItsLanguageInItsWordsTrack)
+{
+    test::MidiBuilder b(1, 96);
+    b.addTrack().tempo(0, 500000).endOfTrack();
+    b.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
+    b.addTrack().trackName(0, "Words").text(0, "@LFREN").text(0, "@LENGL").text(0, "\\La").endOfTrack();
+    b.addTrack().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack();
+    const test::Bytes bytes = b.bytes();
+    MemorySource source(bytes);
+    test::QuietSink sink;
+    Song song;
+    ASSERT_TRUE(loadSong(song, "song.kar", source, true, sink).ok);
+    EXPECT_EQ(song.LanguageLine, "@LFREN"); // the first one counts
+    EXPECT_EQ(defaultLanguage(song.LanguageLine, "C").code, "fr_FR");
+
+    const test::Bytes midi = test::songBytes({{"", 0, 0, test::line({0})}});
+    MemorySource midiSource(midi);
+    ASSERT_TRUE(loadSong(song, "song.mid", midiSource, false, sink).ok);
+    EXPECT_EQ(song.LanguageLine, ""); // every load starts afresh
 }
 
 TEST(Language, AvailableOnesHaveTheirDictionary)

@@ -219,8 +219,8 @@ private:
         const char32_t a = m_w[k - 1];
         const char32_t c = m_w[k];
         // "cré-é", "po-è-me", "na-ïf", "No-ël", but "lu-miè-re", "pié-ton"
-        if (in(c, U"\u00E9\u00E8\u00EB\u00EF"))
-            return !in(a, U"iu");
+        if (in(c, U"\u00E9\u00E8\u00EB\u00EF") && !in(a, U"iu"))
+            return true;
         // "jou-er", "é-chou-a", but "oui", "jouent"
         if (a == U'u' && k >= 2 && m_w[k - 2] == U'o' && in(c, U"ea\u00E9") && !silentFrenchE(k))
             return true;

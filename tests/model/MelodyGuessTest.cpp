@@ -1,5 +1,6 @@
 // The melody guess on a few arrangements, and the add-lyric jump along the melody.
 #include "model/MelodyGuess.h"
+#include "model/Texts.h"
 #include "support/SongFixtures.h"
 #include "support/TestPaths.h"
 
@@ -83,6 +84,13 @@ TEST(MelodyGuess, TheExampleSongsMelodyIsItsTune)
     for (int i = 0; i < 4; ++i)
         stops.push_back(s = nextMelodySlot(song, s, songLength).value());
     EXPECT_EQ(stops, (std::vector<Slot>{12, 20, 24, 30}));
+}
+
+TEST(MelodyGuess, TheStatusBarNamesIt)
+{
+    EXPECT_EQ(texts::melodyStatus(3, "Lead Vocal"), "Melody: track 3, Lead Vocal");
+    EXPECT_EQ(texts::melodyStatus(1, ""), "Melody: track 1");
+    EXPECT_EQ(texts::melodyStatus(0, "ignored"), "Melody: none");
 }
 
 TEST(MelodyGuess, TheJumpEndsAtTheSongsEndOrDefersWithoutAMelody)

@@ -50,7 +50,7 @@ struct Song {
     std::vector<DroppedEvent> DroppedEvents;
 
     std::string FileInfo1, FileInfo2;            // "@I" lines
-    std::string LanguageLine;                    // the words track's first "@L" line, whole
+    std::string LanguageLine;                    // the first "@L" line of a karaoke load, whole
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
 
     // TrackVisibility(i) for i in 1..16; element 0 is unused.

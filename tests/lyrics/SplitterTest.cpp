@@ -127,6 +127,17 @@ TEST(Language, AKaraokeFileNamesItsLanguageInItsWordsTrack)
     EXPECT_EQ(song.LanguageLine, "@LFREN"); // the first one counts
     EXPECT_EQ(defaultLanguage(song.LanguageLine, "C").code, "fr_FR");
 
+    // A karaoke file of another layout (its second chunk sounds) keeps its "@L" line too.
+    test::MidiBuilder other(1, 96);
+    other.addTrack().tempo(0, 500000).endOfTrack();
+    other.addTrack().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack();
+    other.addTrack().trackName(0, "Words").text(0, "@LGERM").lyric(0, "Hal").lyric(24, "lo").endOfTrack();
+    const test::Bytes otherBytes = other.bytes();
+    MemorySource otherSource(otherBytes);
+    ASSERT_TRUE(loadSong(song, "other.kar", otherSource, true, sink).ok);
+    ASSERT_EQ(song.Lyrics()(1), "lo");
+    EXPECT_EQ(song.LanguageLine, "@LGERM");
+
     const test::Bytes midi = test::songBytes({{"", 0, 0, test::line({0})}});
     MemorySource midiSource(midi);
     ASSERT_TRUE(loadSong(song, "song.mid", midiSource, false, sink).ok);

@@ -57,8 +57,14 @@ public:
             splitRun(i, end, out);
             i = end;
         }
-        if (m_family == RuleFamily::English)
+        if (m_family == RuleFamily::English) {
             dropEnglishSilentLetters(out);
+            // A final "m" after "th" or "s" is sung as a syllable of its own: "rhy-thm", "pri-sm".
+            const std::u32string_view w(m_w);
+            const std::size_t cluster = w.ends_with(U"thm") ? 3 : w.ends_with(U"sm") ? 2 : 0;
+            if (cluster > 0 && !out.empty() && out.back().end + cluster <= n)
+                out.push_back({n - 1, n});
+        }
         return out;
     }
 
@@ -201,10 +207,14 @@ private:
             return true;
         if (a == U'u' && c == U'e') // "cru-el", but "blue", "blues", "glued"
             return k + 1 < n && !plainVowel(k + 1) && !(k + 2 == n && in(at(k + 1), U"sd"));
-        if (a == U'e' && c == U'a') // "i-de-a"
-            return k + 1 == n;
+        if (a == U'o' && c == U'e') // "po-em", "po-et-ry", but "goes", "shoe", "toed"
+            return k + 1 < n && !plainVowel(k + 1) && !(k + 2 == n && in(at(k + 1), U"sd"));
+        if (a == U'e' && c == U'a') // "i-de-a", "cre-ate"
+            return k + 1 == n || std::u32string_view(m_w).substr(k + 1) == U"te";
         if (a == U'i' && c == U'e') {
             if (k + 2 == n && at(k + 1) == U't') // "qui-et", "di-et"
+                return true;
+            if (k + 3 == n && at(k + 1) == U't' && at(k + 2) == U'y') // "so-ci-e-ty", "va-ri-e-ty"
                 return true;
             // "hap-pi-er", "hap-pi-est", but "pier", "fierce"
             const bool comparative =

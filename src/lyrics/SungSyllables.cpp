@@ -231,8 +231,15 @@ private:
         // "cré-é", "po-è-me", "na-ïf", "No-ël", but "lu-miè-re", "pié-ton"
         if (in(c, U"\u00E9\u00E8\u00EB\u00EF") && !in(a, U"iu"))
             return true;
-        // "jou-er", "é-chou-a", but "oui", "jouent"
-        if (a == U'u' && k >= 2 && m_w[k - 2] == U'o' && in(c, U"ea\u00E9") && !silentFrenchE(k))
+        // "jou-er", "jou-ez", "é-chou-a", but "oui", "ouest", "jouent"
+        if (a == U'u' && k >= 2 && m_w[k - 2] == U'o') {
+            if (c == U'a' || c == U'\u00E9')
+                return true;
+            const std::u32string_view rest = std::u32string_view(m_w).substr(k);
+            return rest == U"er" || rest == U"ez" || rest == U"ers";
+        }
+        // "pa-ys", "pa-y-sage": "ay" before a consonant is two vowels
+        if (a == U'a' && c == U'y' && k + 1 < m_w.size() && !plainVowel(k + 1))
             return true;
         // "thé-â-tre", "ré-u-nion", "gé-ant"
         if (a == U'\u00E9' && in(c, U"a\u00E2o\u00F4ui\u00EE"))
@@ -261,6 +268,9 @@ private:
         constexpr std::u32string_view kStressedWeak = U"\u00ED\u00FA\u00EC\u00F9";
         // Portuguese nasal diphthongs: "cora-ção", "pões"
         if (in(a, U"\u00E3\u00F5"))
+            return false;
+        // The ü of "güe" and "güi" glides into the vowel after it: "lin-güís-ti-ca".
+        if (a == U'\u00FC')
             return false;
         if (in(a, kStressedWeak) || in(c, kStressedWeak))
             return true;

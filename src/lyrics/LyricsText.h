@@ -34,8 +34,9 @@ struct Syllable {
 // Lines are "\n" or "\r\n"; a line of spaces only counts as blank.
 std::vector<Syllable> parseSyllables(std::string_view text);
 
-// The index of the first syllable that begins at or after a byte offset of the text (where
-// the panel's cursor is), or the number of syllables when none does.
+// The index of the first syllable that begins at or after a byte offset of the UTF-8 text
+// (where the panel's cursor is: an editor that counts in UTF-16 units converts first), or the
+// number of syllables when none does.
 std::size_t syllableAtOffset(const std::vector<Syllable>& syllables, std::size_t offset);
 
 // The lyric text the song stores for a syllable: its mark, then its text (UTF-8).

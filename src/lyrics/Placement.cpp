@@ -3,6 +3,8 @@
 
 #include "SongText.h"
 
+#include <cstdint>
+
 namespace tw::lyrics {
 
 namespace {

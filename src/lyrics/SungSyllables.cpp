@@ -3,6 +3,7 @@
 #include "SungSyllables.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 

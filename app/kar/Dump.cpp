@@ -57,6 +57,7 @@ int runDump(const std::vector<std::string>& arguments)
     std::string out = "{\"ok\": true, \"division\": " + std::to_string(song.Division) +
         ", \"songLength\": " + std::to_string(load.result.songLength) +
         ", \"trackCount\": " + std::to_string(song.TrackCount) +
+        ", \"melodyTrack\": " + std::to_string(song.MelodyTrack) +
         ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") +
         ", \"layout\": " + (load.result.layout == FileLayout::Converted ? "\"converted\"" : "\"standard\"") +
         ", \"tracks\": [";

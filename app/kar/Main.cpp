@@ -24,6 +24,10 @@ constexpr Subcommand kSubcommands[] = {
     {"make", runMake, "make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...",
         "save IN as the karaoke file OUT with lyrics and texts"},
     {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
+    {"syllables", runSyllables, "syllables [--lang LL_CC] FILE",
+        "print the UTF-8 text FILE with its words split into sung syllables"},
+    {"place", runPlace, "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]",
+        "place the syllables of a text on the melody of IN, one per note, and save OUT as karaoke"},
 #ifdef TW_WITH_RENDER
     {"render", runRender, "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]",
         "render the song's audio to a WAV file"},

@@ -52,3 +52,5 @@ bool writeOut(std::string_view text);
 int runDump(const std::vector<std::string>& args);
 int runMake(const std::vector<std::string>& args);
 int runStats(const std::vector<std::string>& args);
+int runSyllables(const std::vector<std::string>& args);
+int runPlace(const std::vector<std::string>& args);

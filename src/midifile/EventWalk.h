@@ -59,8 +59,9 @@ struct TrackEnd {
 // a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). What else it
 // has, it is told of: meta(MetaEvent) for every meta event but the end of track,
 // channel(w, status, data1, data2) for every channel message (data2 is 0 for the one-byte
-// messages 0xCn and 0xDn), and system(w, status, dataPos, length) for the messages 0xF0 to
-// 0xFE with their data's place in the file.
+// messages 0xCn and 0xDn), program(w, status, number) for every program change, and
+// system(w, status, dataPos, length) for the messages 0xF0 to 0xFE with their data's place in
+// the file.
 template <typename Notes>
 TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
 {
@@ -130,6 +131,10 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
             break;
         }
         case 0xC:
+            if constexpr (requires { notes.program(w, s, std::uint8_t{}); })
+                notes.program(w, s, c.at(data));
+            pos = data + 1;
+            break;
         case 0xD:
             pos = data + 1;
             break;

@@ -176,6 +176,8 @@ public:
             }
             return true;
         }
+        if (contains(text, "@L") && m_song.LanguageLine.empty())
+            m_song.LanguageLine = text; // dropped as a tag line, kept for the language choice
         if (contains(text, "@T")) {
             std::string* titles[] = {&m_song.SongInfo1, &m_song.SongInfo2, &m_song.SongInfo3};
             if (m_titles < 3)

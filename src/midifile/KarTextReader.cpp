@@ -121,6 +121,8 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                         song.SongInfo3 = text.substr(2);
                     countLine(titleLines, "title");
                 }
+                if (!title && song.LanguageLine.empty() && contains(text, "@L"))
+                    song.LanguageLine = text;
                 if (!title && !contains(text, "@L") && !contains(text, "@W"))
                     song.Lyrics().set(slotOfTick(w, song.Division), std::move(text));
             }

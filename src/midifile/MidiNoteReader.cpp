@@ -23,7 +23,8 @@ namespace {
 // An index of that note per (channel, pitch) makes closing O(1).
 class NoteCollector {
 public:
-    NoteCollector(TrackRec& track, int division) : m_track(track), m_division(division)
+    NoteCollector(TrackRec& track, int division, ByteCursor& cursor)
+        : m_track(track), m_division(division), m_cursor(cursor)
     {
         m_latest.fill(kNone);
     }
@@ -51,6 +52,20 @@ public:
         note.Time = w - note.Time;
     }
 
+    void meta(const walk::MetaEvent& e)
+    {
+        if (e.type != 0x03 || m_named)
+            return;
+        m_named = true;
+        m_track.Name = m_cursor.text(e.data, std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+    }
+
+    void program(Tick, std::uint8_t status, std::uint8_t number)
+    {
+        if (!m_track.FirstProgram)
+            m_track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(status & 0x0F), number};
+    }
+
 private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
@@ -67,6 +82,8 @@ private:
 
     TrackRec& m_track;
     int m_division;
+    ByteCursor& m_cursor;
+    bool m_named = false; // a later track-name event (a marker of some tools) is not the name
     Tick m_tick = -1;
     Slot m_slot = 0;
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
@@ -131,7 +148,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
             "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
         reserveRoom(track, c.limit() > events ? c.limit() - events : 0);
         slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
-        NoteCollector notes(track, song.Division);
+        NoteCollector notes(track, song.Division, c);
         chunk = walk::walkTrack(c, events, status, notes).next;
         c.limitToFile();
     }

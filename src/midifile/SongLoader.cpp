@@ -3,6 +3,7 @@
 
 #include "MidiNoteReader.h"
 #include "SongLength.h"
+#include "model/MelodyGuess.h"
 #include "model/Texts.h"
 
 #include <optional>
@@ -16,9 +17,12 @@ void resetForLoad(Song& song, bool asKar)
     song.SongInfo1.clear();
     song.SongInfo2.clear();
     song.SongInfo3.clear();
+    song.LanguageLine.clear();
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.DroppedEvents.clear();
+    song.TrackInfos.clear();
+    song.MelodyTrack = 0;
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = kTrackShown;
 }
@@ -56,6 +60,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             result.failure.clear(); // the reader's message says what is wrong
             return failed(result, path, messages);
         }
+        surveyTracks(song);
         if (!result.playerOpened)
             return failed(result, path, messages);
         if (asKar) {

@@ -26,14 +26,15 @@ struct LoadResult {
 };
 
 // The load commands' first steps: empties the information texts, TargetPath and the events a
-// save leaves out, sets SourceIsKar, and shows every track.
+// save leaves out and the track descriptions, sets SourceIsKar, and shows every track.
 void resetForLoad(Song& song, bool asKar);
 
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
 // do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
 // finds SongLength (ComputeSongLength), re-creates Lyrics to it with Current 0, checks a
 // karaoke file's layout (chooseKarLayout), reads the notes and, for a karaoke file whose
-// notes were read, its text as its layout asks (readKarTextOfLayout). Every message goes to
+// notes were read, its text as its layout asks (readKarTextOfLayout); once the notes are read
+// it describes the tracks and guesses the melody (surveyTracks). Every message goes to
 // `messages` in the order the program shows them: a reader's format fault, then, for any
 // failed load, "An error has occured while loading " + path + ".".
 //

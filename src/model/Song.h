@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LyricSheet.h"
+#include "TrackInfo.h"
 #include "TrackRec.h"
 
 #include <array>
@@ -41,11 +42,18 @@ struct Song {
 
     std::vector<TrackRec> TrackList; // music tracks 1..TrackCount, stored from index 0
 
+    // Set by every load that read the notes (surveyTracks), emptied when a load starts: one
+    // description per music track, and the track guessed to carry the melody (0 for none),
+    // which the user may change.
+    std::vector<TrackInfo> TrackInfos;
+    int MelodyTrack = 0;
+
     // Set by the load of a karaoke file whose layout was converted, in file order; emptied
     // whenever the note reader starts on a file.
     std::vector<DroppedEvent> DroppedEvents;
 
     std::string FileInfo1, FileInfo2;            // "@I" lines
+    std::string LanguageLine;                    // the first "@L" line of a karaoke load, whole
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
 
     // TrackVisibility(i) for i in 1..16; element 0 is unused.

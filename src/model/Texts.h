@@ -39,6 +39,15 @@ inline std::string loadFailed(std::string_view name)
 constexpr std::string_view kLayoutConverted =
     "The karaoke file's layout was converted: all its music tracks and lyrics are kept.";
 
+// The status bar's note of the melody: "Melody: track 3, Lead Vocal", "Melody: track 3" for a
+// track without a name, "Melody: none". The name is in the song's bytes, like every song text.
+inline std::string melodyStatus(int track, std::string_view name)
+{
+    if (track <= 0)
+        return "Melody: none";
+    return "Melody: track " + std::to_string(track) + (name.empty() ? "" : ", " + std::string(name));
+}
+
 constexpr std::string_view kSkipProblem = "Uh oh.";
 constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
 

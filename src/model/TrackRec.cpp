@@ -11,6 +11,8 @@ namespace tw {
 void TrackRec::createSlots(Slot songLength)
 {
     m_slotCount = songLength + 1;
+    Name.clear();
+    FirstProgram.reset();
     m_notes.clear();
     m_slotNumbers.clear();
     m_slotStart.clear();

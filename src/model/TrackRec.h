@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tw {
@@ -28,9 +29,22 @@ struct SlotRec {
     int Count() const { return static_cast<int>(Notes.size()); }
 };
 
+// A track's first program change, as its chunk holds it.
+struct ProgramChange {
+    std::uint8_t Channel; // 0..15, as in the status byte
+    std::uint8_t Program; // 0..127, General MIDI numbering from 0
+};
+
 class TrackRec {
 public:
     TrackRec() = default;
+
+    // What the note reader finds in the chunk besides notes, for telling tracks apart: the
+    // text of its first track-name event (FF 03), in the song's bytes and cut to
+    // kTrackNameMaxBytes, and its first program change.
+    std::string Name;
+    std::optional<ProgramChange> FirstProgram;
+    static constexpr std::size_t kTrackNameMaxBytes = 255;
 
     // Gives the track its slots 0..songLength, all empty.
     void createSlots(Slot songLength);

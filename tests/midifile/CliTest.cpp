@@ -66,12 +66,13 @@ std::map<Slot, std::string> lyricsOf(const Json& dumped)
 TEST_F(CliTest, DumpPrintsTheLoadedSongAsOneJsonObject)
 {
     Json d = dump({exampleSong().string()});
-    EXPECT_EQ(d.keys(), (std::vector<std::string>{"ok", "division", "songLength", "trackCount", "sourceIsKar",
-                            "layout", "tracks", "fileInfo", "songInfo", "lyrics"}));
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"ok", "division", "songLength", "trackCount", "melodyTrack",
+                            "sourceIsKar", "layout", "tracks", "fileInfo", "songInfo", "lyrics"}));
     EXPECT_TRUE(d["ok"].boolean());
     EXPECT_EQ(d["division"].integer(), 480);
     EXPECT_EQ(d["songLength"].integer(), 204);
     EXPECT_EQ(d["trackCount"].integer(), 2);
+    EXPECT_EQ(d["melodyTrack"].integer(), 1); // the tune, not the chords of track 2
     EXPECT_FALSE(d["sourceIsKar"].boolean());
     EXPECT_EQ(d["layout"].string(), "standard");
     EXPECT_EQ(d["fileInfo"].size(), 2u);

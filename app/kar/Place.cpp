@@ -1,0 +1,140 @@
+// `tunewright-kar place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]`:
+// loads IN, places the text's syllables on the melody and saves OUT as a karaoke file.
+#include "LyricsOptions.h"
+#include "Tool.h"
+
+#include "lyrics/LyricsText.h"
+#include "lyrics/Placement.h"
+#include "lyrics/SyllableSplitter.h"
+#include "midifile/KarWriter.h"
+#include "model/Failure.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]";
+
+class StderrSink final : public tw::MessageSink {
+public:
+    void show(const std::string&, const std::string& text, tw::MessageIcon) override
+    {
+        std::fprintf(stderr, "tunewright-kar place: %s\n", text.c_str());
+    }
+};
+
+std::optional<std::int64_t> number(const std::string& text)
+{
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+int runPlace(const std::vector<std::string>& arguments)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    std::vector<std::string> args = arguments;
+    LoadAs as = LoadAs::ByName;
+    std::string error;
+    if (!takeLoadOption(args, as, error))
+        return usageError("place", kUsage, error);
+    std::optional<std::string> textPath, lang, trackText, fromText;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        std::optional<std::string>* value = word == "--text" ? &textPath
+            : word == "--lang"                                ? &lang
+            : word == "--track"                               ? &trackText
+            : word == "--from"                                ? &fromText
+                                                              : nullptr;
+        if (value) {
+            if (i + 1 == args.size())
+                return usageError("place", kUsage, word + " needs a value");
+            if (*value)
+                return usageError("place", kUsage, "give " + word + " once");
+            *value = args[++i];
+        } else if (word.starts_with("--")) {
+            return usageError("place", kUsage, "unknown option " + word);
+        } else {
+            files.push_back(word);
+        }
+    }
+    if (files.size() != 2)
+        return usageError("place", kUsage, "give the song to load and the karaoke file to write");
+    if (!textPath)
+        return usageError("place", kUsage, "give the lyrics text with --text FILE");
+    std::optional<std::int64_t> track, from;
+    if (trackText && !(track = number(*trackText)))
+        return usageError("place", kUsage, "\"" + *trackText + "\" is not a track number");
+    if (fromText && !(from = number(*fromText)))
+        return usageError("place", kUsage, "\"" + *fromText + "\" is not a slot number");
+    if (lang && !chooseLanguage(lang, "", error))
+        return usageError("place", kUsage, error);
+
+    const std::optional<std::string> text = readTextFile(*textPath, error);
+    if (!text) {
+        std::fprintf(stderr, "tunewright-kar place: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    ToolLoad load = loadForTool(files[0], as);
+    if (!load.result.ok) {
+        reportFailedLoad("place", files[0], load);
+        return kExitFailed;
+    }
+    Song& song = load.song;
+    const Slot songLength = load.result.songLength;
+
+    const int melody = track ? static_cast<int>(std::min<std::int64_t>(*track, kTrackBoxes + 1)) : song.MelodyTrack;
+    if (track && (melody < 1 || melody > song.TrackCount)) {
+        std::fprintf(stderr, "tunewright-kar place: the song has music tracks 1 to %d, not %s\n", song.TrackCount,
+            trackText->c_str());
+        return kExitFailed;
+    }
+    if (melody == 0) {
+        std::fprintf(stderr, "tunewright-kar place: no track of %s looks like a melody; give --track N\n",
+            files[0].c_str());
+        return kExitFailed;
+    }
+    Slot start = 0;
+    if (from) {
+        if (*from > songLength) {
+            std::fprintf(stderr, "tunewright-kar place: slot %s lies beyond the song's last slot, %lld\n",
+                fromText->c_str(), static_cast<long long>(songLength));
+            return kExitFailed;
+        }
+        start = *from;
+    } else if (const std::vector<Slot> first = lyrics::melodySlots(song, melody, 0, songLength, 1); !first.empty()) {
+        start = first.front();
+    }
+
+    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
+    const lyrics::SyllableSplitter splitter(*language);
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(lyrics::splitText(*text, splitter));
+    const lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength);
+    if (!plan.problems.empty()) {
+        std::fprintf(stderr, "tunewright-kar place: %s\n", lyrics::problemText(plan.problems.front()).c_str());
+        return kExitFailed;
+    }
+    lyrics::applyPlacement(song, plan);
+
+    StderrSink messages;
+    try {
+        WriteKar(song, files[1], songLength, messages);
+    } catch (const RuntimeFailure& failure) {
+        std::fprintf(stderr, "tunewright-kar place: %s\n", failure.what());
+        return kExitFailed;
+    }
+    if (!writeOut(lyrics::reportText(plan.report) + "\n") || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tunewright-kar place: cannot write to standard output\n");
+        return kExitFailed;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,226 @@
+// Reading and writing the lyrics panel's text.
+#include "LyricsText.h"
+
+#include "SongText.h"
+#include "SyllableSplitter.h"
+#include "Utf8.h"
+
+#include <algorithm>
+
+namespace tw::lyrics {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+struct Piece {
+    std::string text;
+    std::size_t offset; // in the word
+};
+
+// The syllables of one word as written; `breaks` tells whether the word had a break.
+std::vector<Piece> wordPieces(std::string_view word, bool* hadBreak = nullptr)
+{
+    const std::u32string cps = decodeUtf8(word);
+    std::vector<std::size_t> offsets; // byte offset of each code point
+    {
+        std::size_t at = 0;
+        for (char32_t c : cps) {
+            offsets.push_back(at);
+            std::string one;
+            appendUtf8(one, c);
+            at += c == U'\uFFFD' ? 1 : one.size(); // a malformed byte stands for itself
+        }
+    }
+    std::vector<Piece> out;
+    Piece current{"", 0};
+    bool broke = false;
+    std::size_t i = 0;
+    while (i < cps.size()) {
+        if (cps[i] != U'-') {
+            appendUtf8(current.text, cps[i]);
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < cps.size() && cps[j] == U'-')
+            ++j;
+        const std::size_t run = j - i;
+        const bool between = i > 0 && j < cps.size() && isLetter(cps[i - 1]) && isLetter(cps[j]);
+        if (between) {
+            current.text.append(run / 2, '-');
+            if (run % 2 == 1) {
+                out.push_back(std::move(current));
+                current = Piece{"", offsets[j]};
+                broke = true;
+            }
+        } else {
+            current.text.append((run + 1) / 2, '-');
+        }
+        i = j;
+    }
+    out.push_back(std::move(current));
+    if (hadBreak)
+        *hadBreak = broke;
+    return out;
+}
+
+// A syllable as the text writes it: each hyphen of its own doubled.
+std::string escaped(std::string_view syllable)
+{
+    std::string out;
+    for (char c : syllable) {
+        out.push_back(c);
+        if (c == '-')
+            out.push_back('-');
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Syllable> parseSyllables(std::string_view text)
+{
+    std::vector<Syllable> out;
+    bool verseStart = true;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        if (std::all_of(line.begin(), line.end(), isSpace)) {
+            if (!out.empty())
+                verseStart = true;
+        } else {
+            bool firstWord = true;
+            std::size_t i = 0;
+            while (i < line.size()) {
+                if (isSpace(line[i])) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i;
+                while (j < line.size() && !isSpace(line[j]))
+                    ++j;
+                std::vector<Piece> pieces = wordPieces(line.substr(i, j - i));
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
+                    SyllableMark mark = SyllableMark::Continues;
+                    if (k == 0)
+                        mark = !firstWord ? SyllableMark::Word : verseStart ? SyllableMark::Verse : SyllableMark::Line;
+                    out.push_back({std::move(pieces[k].text), mark, pos + i + pieces[k].offset});
+                }
+                firstWord = false;
+                verseStart = false;
+                i = j;
+            }
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::size_t syllableAtOffset(const std::vector<Syllable>& syllables, std::size_t offset)
+{
+    auto it = std::lower_bound(syllables.begin(), syllables.end(), offset,
+        [](const Syllable& s, std::size_t at) { return s.offset < at; });
+    return static_cast<std::size_t>(it - syllables.begin());
+}
+
+std::string lyricText(const Syllable& syllable)
+{
+    switch (syllable.mark) {
+    case SyllableMark::Verse:
+        return "\\" + syllable.text;
+    case SyllableMark::Line:
+        return "/" + syllable.text;
+    case SyllableMark::Word:
+        return " " + syllable.text;
+    case SyllableMark::Continues:
+        break;
+    }
+    return syllable.text;
+}
+
+std::string splitText(std::string_view text, const SyllableSplitter& splitter)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isSpace(text[i]) || text[i] == '\n') {
+            out.push_back(text[i++]);
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && !isSpace(text[j]) && text[j] != '\n')
+            ++j;
+        const std::string_view word = text.substr(i, j - i);
+        i = j;
+        bool hadBreak = false;
+        const std::vector<Piece> asWritten = wordPieces(word, &hadBreak);
+        const std::vector<std::string> syllables = hadBreak ? std::vector<std::string>{} : splitter.splitWord(asWritten.front().text);
+        if (syllables.size() < 2) {
+            out.append(word);
+            continue;
+        }
+        for (std::size_t k = 0; k < syllables.size(); ++k)
+            out += (k ? "-" : "") + escaped(syllables[k]);
+    }
+    return out;
+}
+
+std::string lyricsToText(const LyricArray& lyrics)
+{
+    std::string out;
+    bool any = false;
+    bool wordEnded = false;
+    SyllableMark pending = SyllableMark::Continues; // a mark whose lyric held no text
+    for (const auto& [slot, bytes] : lyrics.nonEmpty()) {
+        std::string s = decodeSongText(bytes);
+        SyllableMark mark = wordEnded ? SyllableMark::Word : SyllableMark::Continues;
+        if (s.starts_with('\\')) {
+            mark = SyllableMark::Verse;
+            s.erase(0, 1);
+        } else if (s.starts_with('/') || s.starts_with('\r') || s.starts_with('\n')) {
+            mark = SyllableMark::Line;
+            s.erase(0, 1);
+        } else if (s.starts_with(' ')) {
+            mark = SyllableMark::Word;
+        }
+        // A lyric that ends with a space ends its word (some files mark words that way).
+        wordEnded = !s.empty() && isSpace(s.back());
+        const auto first = s.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) {
+            pending = std::min(pending, mark); // the enum runs from the strongest mark
+            continue;
+        }
+        s = s.substr(first, s.find_last_not_of(" \t\r\n") + 1 - first);
+        mark = std::min(pending, mark);
+        pending = SyllableMark::Continues;
+        if (any) {
+            switch (mark) {
+            case SyllableMark::Verse:
+                out += "\n\n";
+                break;
+            case SyllableMark::Line:
+                out += "\n";
+                break;
+            case SyllableMark::Word:
+                out += " ";
+                break;
+            case SyllableMark::Continues:
+                out += "-";
+                break;
+            }
+        }
+        // Spaces inside a lyric (a whole phrase on one note) become the words' spaces.
+        out += escaped(s);
+        any = true;
+    }
+    if (any)
+        out += "\n";
+    return out;
+}
+
+} // namespace tw::lyrics

@@ -1,0 +1,113 @@
+// The placement plan, its report, and the live count.
+#include "Placement.h"
+
+#include "SongText.h"
+
+#include <cstdint>
+
+namespace tw::lyrics {
+
+namespace {
+
+std::string plural(std::size_t n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+bool holdsTrack(const Song& song, int track)
+{
+    return track >= 1 && track <= song.TrackCount && track <= static_cast<int>(song.TrackList.size()) &&
+        song.Tracks(track).hasSlots();
+}
+
+} // namespace
+
+std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songLength, std::size_t limit)
+{
+    std::vector<Slot> out;
+    if (!holdsTrack(song, track) || from < 0 || from > songLength)
+        return out;
+    const TrackRec& t = song.Tracks(track);
+    std::optional<Slot> next = t.holdsSlot(from) && t.Slots(from).Count() > 0 ? std::optional<Slot>(from)
+                                                                                : t.nextSlotWithNotes(from);
+    while (next && *next <= songLength && out.size() < limit) {
+        out.push_back(*next);
+        next = t.nextSlotWithNotes(*next);
+    }
+    return out;
+}
+
+PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
+    std::size_t firstSyllable, Slot songLength)
+{
+    PlacementPlan plan;
+    const std::size_t wanted = firstSyllable < syllables.size() ? syllables.size() - firstSyllable : 0;
+    const std::vector<Slot> slots = melodySlots(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
+    const std::size_t placed = std::min(wanted, slots.size());
+    for (std::size_t k = 0; k < placed; ++k) {
+        const Syllable& syllable = syllables[firstSyllable + k];
+        const std::string utf8 = lyricText(syllable);
+        const std::optional<std::string> bytes = encodeSongText(utf8);
+        if (!bytes || bytes->size() > kLyricMaxBytes) {
+            plan.problems.push_back({firstSyllable + k, utf8, bytes.has_value()});
+            continue;
+        }
+        plan.lyrics.push_back({slots[k], *bytes, song.Lyrics()(slots[k])});
+    }
+    if (!plan.problems.empty())
+        plan.lyrics.clear();
+    plan.report.placed = plan.lyrics.size();
+    if (!plan.lyrics.empty()) {
+        plan.report.firstSlot = plan.lyrics.front().slot;
+        plan.report.lastSlot = plan.lyrics.back().slot;
+        plan.report.leftOver = wanted - placed;
+        plan.report.notesWithout = slots.size() - placed;
+    } else if (plan.problems.empty()) {
+        plan.report.leftOver = wanted;
+        plan.report.notesWithout = slots.size();
+    }
+    return plan;
+}
+
+void applyPlacement(Song& song, const PlacementPlan& plan)
+{
+    for (const PlacedLyric& l : plan.lyrics)
+        song.Lyrics().set(l.slot, l.text);
+}
+
+void undoPlacement(Song& song, const PlacementPlan& plan)
+{
+    for (const PlacedLyric& l : plan.lyrics)
+        song.Lyrics().set(l.slot, l.replaced);
+}
+
+std::string reportText(const PlacementReport& report)
+{
+    std::string out;
+    if (report.placed == 0)
+        out = "Placed no syllables";
+    else if (report.placed == 1)
+        out = "Placed 1 syllable on slot " + std::to_string(report.firstSlot);
+    else
+        out = "Placed " + plural(report.placed, "syllable", "syllables") + " on slots " +
+            std::to_string(report.firstSlot) + "-" + std::to_string(report.lastSlot);
+    if (report.leftOver > 0)
+        out += "; " + plural(report.leftOver, "syllable", "syllables") + " left over";
+    if (report.notesWithout > 0)
+        out += "; " + plural(report.notesWithout, "melody note", "melody notes") + " without a syllable";
+    return out;
+}
+
+std::string problemText(const SyllableProblem& problem)
+{
+    return "Nothing placed: syllable " + std::to_string(problem.syllable + 1) + " \"" + problem.text + "\" " +
+        (problem.tooLong ? "is longer than a lyric may be (255 bytes)"
+                         : "has a character the song's text cannot hold");
+}
+
+SyllableCount countForPanel(const Song& song, int track, Slot from, std::string_view text, Slot songLength)
+{
+    return {parseSyllables(text).size(), melodySlots(song, track, from, songLength, SIZE_MAX).size()};
+}
+
+} // namespace tw::lyrics

@@ -1,0 +1,77 @@
+// Placing the lyrics text on the melody: one syllable on the slot of each next melody note,
+// worked out as a plan that the window applies as one undo step and the tool applies at once.
+#pragma once
+
+#include "LyricsText.h"
+#include "model/Song.h"
+
+#include <string>
+#include <vector>
+
+namespace tw::lyrics {
+
+struct PlacedLyric {
+    Slot slot;
+    std::string text;     // the song's bytes, mark included
+    std::string replaced; // the lyric the slot held before, empty for none
+    bool operator==(const PlacedLyric&) const = default;
+};
+
+// A syllable the song cannot store: a character its encoding lacks, or longer than a lyric
+// may be (kLyricMaxBytes with its mark).
+struct SyllableProblem {
+    std::size_t syllable; // index in the syllables given
+    std::string text;     // UTF-8, mark included
+    bool tooLong;         // else a character cannot be encoded
+    bool operator==(const SyllableProblem&) const = default;
+};
+
+struct PlacementReport {
+    std::size_t placed = 0;
+    Slot firstSlot = 0;
+    Slot lastSlot = 0;
+    std::size_t leftOver = 0;     // syllables after the last melody note
+    std::size_t notesWithout = 0; // melody notes after the last syllable
+};
+
+struct PlacementPlan {
+    std::vector<PlacedLyric> lyrics; // in slot order
+    PlacementReport report;
+    // When any, the plan places nothing: the syllables must be corrected first.
+    std::vector<SyllableProblem> problems;
+};
+
+// The slots of melody notes of `track` from `from` on (a slot with several notes once), up
+// to `songLength` and at most `limit` of them.
+std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songLength, std::size_t limit);
+
+// The plan for placing syllables[firstSyllable...] on the melody notes of `track` from slot
+// `from` on. Each lyric's text is the syllable's mark then its text ("\Twin", "kle,",
+// " twin", "/lit"), in the song's encoding. A track outside the song, or a start past the
+// song's end, gives a plan that places nothing.
+PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
+    std::size_t firstSyllable, Slot songLength);
+
+// Sets the lyrics of the plan (the redo of the window's undo step).
+void applyPlacement(Song& song, const PlacementPlan& plan);
+// Puts back the lyrics the plan replaced (its undo).
+void undoPlacement(Song& song, const PlacementPlan& plan);
+
+// The status bar's line: "Placed 48 syllables on slots 8-412", then "; 3 syllables left
+// over" or "; 5 melody notes without a syllable" when so. One syllable on one slot reads
+// "Placed 1 syllable on slot 8", and counts of one are singular ("1 syllable left over",
+// "1 melody note without a syllable").
+std::string reportText(const PlacementReport& report);
+
+// Why a plan with problems places nothing, naming the first syllable at fault.
+std::string problemText(const SyllableProblem& problem);
+
+// The panel's live count: the syllables of the text, against the melody notes from a slot
+// to the song's end.
+struct SyllableCount {
+    std::size_t syllables = 0;
+    std::size_t melodyNotes = 0;
+};
+SyllableCount countForPanel(const Song& song, int track, Slot from, std::string_view text, Slot songLength);
+
+} // namespace tw::lyrics

@@ -1,0 +1,154 @@
+// `tunewright-kar syllables` and `place`, run as a program on the example song and on texts
+// and command lines that are wrong.
+#include "support/MidoCheck.h"
+#include "support/MiniJson.h"
+#include "support/Process.h"
+#include "support/SongFixtures.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toolPath() { return fs::path(TW_BINARY_DIR) / "app" / "tunewright-kar"; }
+
+class LyricsCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(toolPath())) << toolPath() << " is not built"; }
+
+    ProcessResult tool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), toolPath().string());
+        return runProcess(args);
+    }
+
+    fs::path text(const std::string& name, const std::string& content)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    TempDir dir;
+};
+
+const std::string kGreensleeves = "Alas, my love, you do me wrong\nTo cast me off discourteously\n\n"
+                                  "For I have loved you well and long\n";
+
+TEST_F(LyricsCliTest, SyllablesPrintsTheTextSplitWithItsLinesAndSpacing)
+{
+    struct Case {
+        const char* lang;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"en_US", "Twinkle, twinkle,  little star,\r\n\r\nHow I won-der\n", "Twin-kle, twin-kle,  lit-tle star,\r\n\r\nHow I won-der\n"},
+        {"fr_FR", "\xEF\xBB\xBFLa vie en rose", "La vie en ro-se"},
+        {"de_DE", "Stille Nacht, heilige Nacht", "Stil-le Nacht, hei-li-ge Nacht"},
+        {"es_ES", "B\xC3\xA9same mucho", "B\xC3\xA9-sa-me mu-cho"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = tool({"syllables", "--lang", c.lang, text("in.txt", c.in).string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.lang;
+    }
+}
+
+TEST_F(LyricsCliTest, PlacePutsTheTextOnTheGuessedMelodyAndSavesKaraoke)
+{
+    const fs::path out = dir / "out.kar";
+    const ProcessResult r =
+        tool({"place", exampleSong().string(), out.string(), "--text", text("gs.txt", kGreensleeves).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Placed 25 syllables on slots 8-128; 12 melody notes without a syllable\n");
+
+    const ProcessResult dumped = tool({"dump", out.string()});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+    const Json d = Json::parse(dumped.out);
+    const Json& lyrics = d["lyrics"];
+    ASSERT_EQ(lyrics.size(), 25u);
+    const std::pair<Slot, const char*> expected[] = {
+        {8, "\\A"}, {12, "las,"}, {20, " my"}, {24, " love,"}, {30, " you"}, {44, " wrong"}, {48, "/To"}};
+    for (const auto& [slot, lyric] : expected) {
+        bool found = false;
+        for (const Json& l : lyrics.array())
+            found = found || (l[0].integer() == slot && l[1].string() == lyric);
+        EXPECT_TRUE(found) << slot << " " << lyric;
+    }
+    EXPECT_EQ(d["lyrics"][17][1].string(), "\\For"); // the second verse, after "dis-cour-te-ous-ly"
+
+    const MidoFile mido = readWithMido(out);
+    EXPECT_EQ(mido.error, "");
+}
+
+TEST_F(LyricsCliTest, PlaceFollowsTrackFromAndKeepsTheUsersBreaks)
+{
+    const fs::path out = dir / "out.kar";
+    const ProcessResult r = tool({"place", "--mid", exampleSong().string(), out.string(), "--text",
+        text("t.txt", "Heav-en-ly\n").string(), "--track", "2", "--from", "17", "--lang", "en_GB"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find(';')), "Placed 3 syllables on slots 20-28");
+    const Json d = Json::parse(tool({"dump", out.string()}).out);
+    ASSERT_EQ(d["lyrics"].size(), 3u);
+    EXPECT_EQ(d["lyrics"][0][1].string(), "\\Heav");
+    EXPECT_EQ(d["lyrics"][1][1].string(), "en");
+    EXPECT_EQ(d["lyrics"][2][0].integer(), 28);
+}
+
+TEST_F(LyricsCliTest, WrongCommandLinesAndTextsAreRefused)
+{
+    const std::string song = exampleSong().string();
+    const std::string good = text("good.txt", "la la").string();
+    const std::string out = (dir / "o.kar").string();
+    const std::string drums = (dir / "drums.mid").string();
+    writeFile(drums, songBytes({{"Kit", 9, 0, line({0, 4, 8}, 38)}}));
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* err; // a part of standard error
+    };
+    const Case cases[] = {
+        {{"syllables"}, 2, "give the text file"},
+        {{"syllables", "--lang", "xx_YY", good}, 2, "unknown language xx_YY"},
+        {{"syllables", "--lang"}, 2, "--lang needs a value"},
+        {{"syllables", "--bogus", good}, 2, "unknown option --bogus"},
+        {{"syllables", (dir / "missing.txt").string()}, 1, "cannot read the text file"},
+        {{"syllables", text("bad.txt", "caf\xE9").string()}, 1, "is not valid UTF-8"},
+        {{"place", song, out}, 2, "give the lyrics text with --text FILE"},
+        {{"place", song, "--text", good}, 2, "give the song to load and the karaoke file to write"},
+        {{"place", song, out, "--text", good, "--track", "x"}, 2, "\"x\" is not a track number"},
+        {{"place", song, out, "--text", good, "--from", "-3"}, 2, "\"-3\" is not a slot number"},
+        {{"place", song, out, "--text", good, "--text", good}, 2, "give --text once"},
+        {{"place", song, out, "--text", good, "--track", "3"}, 1, "the song has music tracks 1 to 2, not 3"},
+        {{"place", song, out, "--text", good, "--from", "99999"}, 1, "lies beyond the song's last slot"},
+        {{"place", drums, out, "--text", good}, 1, "looks like a melody; give --track N"},
+        {{"place", song, out, "--text", text("w.txt", "\xC5\x9D").string()}, 1,
+            "Nothing placed: syllable 1 \"\\\xC5\x9D\" has a character the song's text cannot hold"},
+        {{"place", (dir / "nothing.mid").string(), out, "--text", good}, 1, "An error has occured while loading"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        const ProcessResult r = tool(args);
+        EXPECT_EQ(r.exitCode, c.exit) << args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(out)); // nothing failed half-way into a file
+}
+
+TEST_F(LyricsCliTest, DumpNamesTheGuessedMelody)
+{
+    const std::string file = (dir / "two.mid").string();
+    writeFile(file, songBytes({{"Piano", 0, 0, {{0, {48, 52, 55}}, {4, {48, 52, 55}}}}, {"Lead Vocal", 1, 0, line({2})}}));
+    const Json d = Json::parse(tool({"dump", file}).out);
+    EXPECT_EQ(d["melodyTrack"].integer(), 2);
+}
+
+} // namespace
+} // namespace tw::test

@@ -1,0 +1,89 @@
+// Songs for tests described track by track (name, channel, program, chords by slot), written
+// as MIDI bytes and loaded through the load step that the program uses.
+#pragma once
+
+#include "midifile/ByteSource.h"
+#include "midifile/SongLoader.h"
+#include "model/Song.h"
+#include "support/MidiBuilder.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tw::test {
+
+struct Chord {
+    Slot slot;
+    std::vector<int> pitches; // each sounds for half a slot
+};
+
+struct TrackSpec {
+    std::string name; // no track-name event when empty
+    int channel = 0;  // 0..15; 9 is the drum channel
+    std::optional<int> program;
+    std::vector<Chord> chords;
+};
+
+constexpr int kFixtureDivision = 96; // 24 ticks a slot
+
+inline Bytes songBytes(const std::vector<TrackSpec>& tracks)
+{
+    MidiBuilder b(1, kFixtureDivision);
+    b.addTrack().tempo(0, 500000).endOfTrack();
+    for (const TrackSpec& spec : tracks) {
+        MidiTrack& t = b.addTrack();
+        if (!spec.name.empty())
+            t.trackName(0, spec.name);
+        if (spec.program)
+            t.program(0, spec.channel, *spec.program);
+        std::vector<std::pair<std::int64_t, Bytes>> events; // absolute tick, event
+        for (const Chord& c : spec.chords)
+            for (int p : c.pitches) {
+                const std::int64_t on = c.slot * kFixtureDivision / 4;
+                events.push_back({on, {static_cast<std::uint8_t>(0x90 | spec.channel), static_cast<std::uint8_t>(p), 64}});
+                events.push_back({on + kFixtureDivision / 8,
+                    {static_cast<std::uint8_t>(0x80 | spec.channel), static_cast<std::uint8_t>(p), 0}});
+            }
+        std::stable_sort(events.begin(), events.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::int64_t tick = 0;
+        for (const auto& [at, bytes] : events) {
+            t.event(static_cast<std::uint64_t>(at - tick), bytes);
+            tick = at;
+        }
+        t.endOfTrack();
+    }
+    return b.bytes();
+}
+
+class QuietSink : public MessageSink {
+public:
+    void show(const std::string&, const std::string& text, MessageIcon) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// The song as Load MID File leaves it; a failed load is a broken fixture.
+inline Song loadSpec(const std::vector<TrackSpec>& tracks)
+{
+    const Bytes bytes = songBytes(tracks);
+    MemorySource source(bytes);
+    QuietSink sink;
+    Song song;
+    if (!loadSong(song, "fixture.mid", source, false, sink).ok)
+        throw std::runtime_error("the fixture song did not load");
+    return song;
+}
+
+// A one-voice line: one note per listed slot, all at `pitch`.
+inline std::vector<Chord> line(const std::vector<Slot>& slots, int pitch = 67)
+{
+    std::vector<Chord> chords;
+    for (Slot s : slots)
+        chords.push_back({s, {pitch}});
+    return chords;
+}
+
+} // namespace tw::test

@@ -12,6 +12,15 @@ int shownTracks(const Song& song)
     return std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
 }
 
+// The melody's track when the song has one: the jump then stops at its notes only.
+const TrackRec* melodyTrack(const Song& song)
+{
+    const int melody = song.MelodyTrack;
+    if (melody < 1 || melody > song.TrackCount || melody > static_cast<int>(song.TrackList.size()))
+        return nullptr;
+    return &song.Tracks(melody);
+}
+
 } // namespace
 
 std::optional<Slot> nextStop(const Song& song, Slot s, bool jumpToNotes)
@@ -19,6 +28,8 @@ std::optional<Slot> nextStop(const Song& song, Slot s, bool jumpToNotes)
     std::optional<Slot> best;
     if (!jumpToNotes) {
         best = s + 1;
+    } else if (const TrackRec* melody = melodyTrack(song)) {
+        best = melody->nextSlotWithNotes(s);
     } else {
         for (int t = 1; t <= shownTracks(song); ++t) {
             if (song.TrackVisibility(t) != kTrackShown)
@@ -38,6 +49,8 @@ std::optional<Slot> previousStop(const Song& song, Slot s, bool jumpToNotes)
     std::optional<Slot> best;
     if (!jumpToNotes) {
         best = s - 1;
+    } else if (const TrackRec* melody = melodyTrack(song)) {
+        best = melody->previousSlotWithNotes(s);
     } else {
         for (int t = 1; t <= shownTracks(song); ++t) {
             if (song.TrackVisibility(t) != kTrackShown)

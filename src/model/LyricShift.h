@@ -25,9 +25,9 @@ struct ShiftPlan {
     SongEdit edit; // empty when refused
 };
 
-// Where the jump stops after (or before) slot s: the next (previous) slot where a shown track
-// has a note, or with jumpToNotes false simply the next (previous) slot. Nothing beyond
-// 0..SongLength.
+// Where the jump stops after (or before) slot s: the next (previous) slot where the melody has
+// a note when the song has a melody, else where a shown track has one; with jumpToNotes false
+// simply the next (previous) slot. Nothing beyond 0..SongLength.
 std::optional<Slot> nextStop(const Song& song, Slot s, bool jumpToNotes);
 std::optional<Slot> previousStop(const Song& song, Slot s, bool jumpToNotes);
 

@@ -1,6 +1,7 @@
 // Load MID File, Load KAR File, Save As and Save.
 #include "ui/FileCommands.h"
 
+#include "lyrics/SongText.h"
 #include "midifile/KarWriter.h"
 #include "midifile/SongLoader.h"
 #include "model/Texts.h"
@@ -53,6 +54,16 @@ std::string fileSystemName(const QString& name)
 QString displayName(const std::string& path)
 {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
+// "Melody: track 3, Lead Vocal": the track the lyrics are sung to, as guessed on loading.
+QString melodyNotice(const Song& song)
+{
+    std::string name;
+    const int melody = song.MelodyTrack;
+    if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
+        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name);
+    return QString::fromStdString(texts::melodyStatus(melody, name));
 }
 
 // The writer names the target at the start of its reason; the message names it already.
@@ -168,6 +179,7 @@ void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar
     showFirstPage(asKar);
 
     QStringList notices;
+    notices << melodyNotice(m_song);
     if (result.layout == FileLayout::Converted)
         notices << qs(texts::kLayoutConverted);
     if (!m_player.Playable())

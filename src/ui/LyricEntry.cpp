@@ -1,6 +1,7 @@
 // Lyric entry and slot selection.
 #include "ui/LyricEntry.h"
 
+#include "model/MelodyGuess.h"
 #include "score/ScoreDrawer.h"
 #include "ui/EditHistory.h"
 #include "ui/PageView.h"
@@ -34,14 +35,19 @@ std::optional<Slot> ColumnAt(double xTwips, Slot f)
 
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
 {
+    // With a melody chosen the jump follows it; otherwise any shown track's note stops it.
     Slot target = songLength;
-    const int tracks = std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
-    for (int t = 1; t <= tracks; ++t) {
-        if (song.TrackVisibility(t) != kTrackShown)
-            continue;
-        const std::optional<Slot> next = song.Tracks(t).nextSlotWithNotes(current);
-        if (next && *next < target)
-            target = *next;
+    if (const std::optional<Slot> melody = nextMelodySlot(song, current, songLength)) {
+        target = *melody;
+    } else {
+        const int tracks = std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
+        for (int t = 1; t <= tracks; ++t) {
+            if (song.TrackVisibility(t) != kTrackShown)
+                continue;
+            const std::optional<Slot> next = song.Tracks(t).nextSlotWithNotes(current);
+            if (next && *next < target)
+                target = *next;
+        }
     }
 
     // The walk turns the page first at the slot after current or just past the page's

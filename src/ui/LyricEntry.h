@@ -31,7 +31,8 @@ struct JumpEnd {
 };
 
 // The jump from `current` (below songLength) with the page starting at f: the first later
-// slot where a shown track (visibility 1) has a note, or songLength when none has. The
+// slot where the melody has a note when the song has a melody, otherwise where a shown track
+// (visibility 1) has a note; songLength when none has. The
 // page is the one a slot-by-slot walk would leave: each time the slot examined passes the
 // page's last column (f + 13) the page moves to start two slots before it, so it turns by
 // 12 with that slot in its third column.

@@ -11,6 +11,7 @@
 #include "ui/FollowedPage.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/LyricEntry.h"
+#include "ui/LyricsPanel.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuShortcutGuard.h"
 #include "ui/MessageBoxes.h"
@@ -86,8 +87,12 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox, *m_history,
         [this] { return jumpToNextNote(); });
     m_files->setBeforeFileWork([this] { m_entry->stopAudition(); });
+    m_lyricsPanel = new LyricsPanel(m_song, *m_history, [this](const QString& text) { showNotice(text); }, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_lyricsPanel);
+    m_lyricsPanel->hide();
     m_files->setLoaded([this] {
         m_entry->showCurrentLyric();
+        m_lyricsPanel->songLoaded();
         updateTitle();
     });
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
@@ -196,6 +201,14 @@ void MainWindow::connectEditMenu()
     undoItem->setEnabled(false);
     redoItem->setEnabled(false);
 
+    QAction* panelItem = menuItem("LyricsText");
+    panelItem->setCheckable(true);
+    connect(panelItem, &QAction::toggled, m_lyricsPanel, &QWidget::setVisible);
+    connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, [this, panelItem] {
+        panelItem->setChecked(m_lyricsPanel->isVisible());
+    });
+    connect(menuItem("PlaceLyrics"), &QAction::triggered, this, [this] { runCommand([this] { m_lyricsPanel->placeLyrics(); }); });
+
     const struct {
         const char* item;
         void (MainWindow::*handler)();
@@ -243,6 +256,7 @@ void MainWindow::showUndone(Slot focus)
         m_entry->makeCurrent(focus);
     else
         m_page->redrawPage();
+    m_lyricsPanel->updateCount();
 }
 
 void MainWindow::shiftLyricsLater()
@@ -331,6 +345,7 @@ void MainWindow::showTracks()
 {
     m_tracks->showModal();
     m_page->redrawAfterDialog();
+    m_lyricsPanel->updateCount();
 }
 
 void MainWindow::showFileInfo()
@@ -416,11 +431,16 @@ void MainWindow::save()
     if (m_files->Save())
         updateTitle();
 }
-void MainWindow::addLyric() { m_entry->addLyric(); }
+void MainWindow::addLyric()
+{
+    m_entry->addLyric();
+    m_lyricsPanel->updateCount();
+}
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
 void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
 {
     m_entry->mousePressed(button, xTwips);
+    m_lyricsPanel->updateCount();
 }
 void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
 void MainWindow::playPressed()

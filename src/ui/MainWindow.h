@@ -32,6 +32,7 @@ class FileCommands;
 class FileDialog;
 class FollowedPage;
 class LyricEntry;
+class LyricsPanel;
 class PageView;
 class TracksDialog;
 class InfoTextsDialog;
@@ -53,6 +54,7 @@ public:
     FileCommands& fileCommands() { return *m_files; } // the File menu's commands
     LyricEntry& lyricEntry() { return *m_entry; }
     EditHistory& history() { return *m_history; }
+    LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
     EditHistory* m_history = nullptr;
+    LyricsPanel* m_lyricsPanel = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;

@@ -53,6 +53,9 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "Separator4", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
     MenuItemText{"EditMenu", "ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
+    MenuItemText{"EditMenu", "Separator5", kSeparatorCaption, ""},
+    MenuItemText{"EditMenu", "LyricsText", "Lyrics &Text", "Ctrl+L"},
+    MenuItemText{"EditMenu", "PlaceLyrics", "&Place Lyrics", ""},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},
@@ -74,6 +77,32 @@ inline constexpr std::string_view kStepFileInfo = "File Info";
 inline constexpr std::string_view kStepSongInfo = "Song Info";
 inline constexpr std::string_view kStepShiftLater = "Shift Lyrics Later";
 inline constexpr std::string_view kStepShiftEarlier = "Shift Lyrics Earlier";
+inline constexpr std::string_view kStepPlaceLyrics = "Place Lyrics";
+
+// The lyrics panel.
+inline constexpr std::string_view kLyricsPanelCaption = "Lyrics";
+inline constexpr std::string_view kLanguageLabel = "&Language:";
+inline constexpr std::string_view kLyricsPlaceholder =
+    "Paste or type the song's words: a line for each sung line, a blank line between verses.";
+inline constexpr std::string_view kSplitButton = "&Split";
+inline constexpr std::string_view kPlaceButton = "&Place Lyrics";
+inline constexpr std::string_view kNoMelodyToPlaceOn =
+    "There is no melody to place the lyrics on: choose one in Options > Tracks.";
+inline constexpr std::string_view kNoSyllablesToPlace = "There are no syllables to place: type or paste the words first.";
+inline QString syllablesAgainstNotes(std::size_t syllables, std::size_t notes)
+{
+    return QStringLiteral("%1 %2, %3 %4 from the current slot")
+        .arg(syllables)
+        .arg(syllables == 1 ? QStringLiteral("syllable") : QStringLiteral("syllables"))
+        .arg(notes)
+        .arg(notes == 1 ? QStringLiteral("melody note") : QStringLiteral("melody notes"));
+}
+inline QString syllablesWithoutMelody(std::size_t syllables)
+{
+    return QStringLiteral("%1 %2; no melody chosen")
+        .arg(syllables)
+        .arg(syllables == 1 ? QStringLiteral("syllable") : QStringLiteral("syllables"));
+}
 
 // The title: the song's file name, the modified mark where the desktop puts it, the program.
 inline QString titleOfSong(const QString& songName)

@@ -344,12 +344,12 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     loadMid(exampleSong());
 
-    // The note after slot s in the shown tracks, or the song's end.
+    // The next note of the melody the load found (the jump follows it), or the song's end.
+    ASSERT_EQ(song.MelodyTrack, 1);
     auto nextNote = [&](Slot s) {
         for (++s; s < player.SongLength(); ++s)
-            for (int t = 1; t <= song.TrackCount; ++t)
-                if (song.Tracks(t).Slots(s).Count() > 0)
-                    return s;
+            if (song.Tracks(song.MelodyTrack).Slots(s).Count() > 0)
+                return s;
         return player.SongLength();
     };
 

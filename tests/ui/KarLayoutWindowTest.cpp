@@ -79,7 +79,7 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     load("LoadKAR", file);
 
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
-    EXPECT_EQ(statusLine(), converted);
+    EXPECT_TRUE(statusLine().contains(converted)) << statusLine().toStdString();
     EXPECT_FALSE(song.SourceIsKar) << "every chunk after the first is music";
     EXPECT_EQ(song.TrackCount, 2);
     EXPECT_EQ(song.TrackVisibility(2), kTrackShown);
@@ -97,7 +97,7 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     window->menuItem("Save")->trigger();
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
     load("LoadKAR", file);
-    EXPECT_EQ(statusLine(), QString()) << "the line went with the file it was about";
+    EXPECT_FALSE(statusLine().contains(converted)) << "the line went with the file it was about";
     EXPECT_TRUE(song.SourceIsKar);
     EXPECT_EQ(song.TrackCount, 2);
     EXPECT_EQ(song.Lyrics().nonEmpty(), lyrics);
@@ -105,9 +105,9 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
 
     // A MIDI load after a converted one takes the line back too.
     load("LoadKAR", allTextInTheFirstTrack().writeTo(dir / "other.kar"));
-    EXPECT_EQ(statusLine(), converted);
+    EXPECT_TRUE(statusLine().contains(converted)) << statusLine().toStdString();
     load("LoadMID", file);
-    EXPECT_EQ(statusLine(), QString());
+    EXPECT_FALSE(statusLine().contains(converted));
     EXPECT_TRUE(dialog.allAnswered());
 }
 

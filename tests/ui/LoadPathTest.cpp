@@ -156,7 +156,7 @@ TEST_P(LoadPath, TheWindowLoadsWhatTheToolLoadsAndPlaysWhatTheSynthesizerCan)
         const QString status = window->statusBar()->currentMessage();
         if (c.playable) {
             EXPECT_EQ(player->SongLength(), song.SongLength);
-            EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+            EXPECT_FALSE(status.contains("cannot be played")) << status.toStdString();
             // The song plays: the first slot of it, from the transport.
             player->setFrom(0);
             player->setTo(1);
@@ -168,7 +168,7 @@ TEST_P(LoadPath, TheWindowLoadsWhatTheToolLoadsAndPlaysWhatTheSynthesizerCan)
             EXPECT_EQ(player->DeviceMode(), kModeStopped);
             EXPECT_EQ(player->PlayPosition(), 1);
         } else {
-            EXPECT_TRUE(status.startsWith("This song cannot be played: ")) << status.toStdString();
+            EXPECT_TRUE(status.contains("This song cannot be played: ")) << status.toStdString();
             if (!fake) {
                 EXPECT_TRUE(status.contains(c.whyNot)) << status.toStdString();
             }

@@ -1,0 +1,180 @@
+// The lyrics panel.
+#include "ui/LyricsPanel.h"
+
+#include "lyrics/LyricsText.h"
+#include "lyrics/Placement.h"
+#include "lyrics/SongText.h"
+#include "ui/EditHistory.h"
+#include "ui/UiTexts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace tw::ui {
+
+LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(const QString&)> notice, QWidget* parent)
+    : QDockWidget(qs(kLyricsPanelCaption), parent), m_song(song), m_history(history), m_notice(std::move(notice))
+{
+    setObjectName(QStringLiteral("LyricsPanel"));
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+
+    auto* top = new QHBoxLayout;
+    auto* languageLabel = new QLabel(qs(kLanguageLabel), body);
+    m_language = new QComboBox(body);
+    m_language->setObjectName(QStringLiteral("LanguageChoice"));
+    languageLabel->setBuddy(m_language);
+    for (const lyrics::Language* language : lyrics::availableLanguages())
+        m_language->addItem(qs(language->name), qs(language->code));
+    if (m_language->count() == 0) // no dictionary installed: the rules of English alone
+        m_language->addItem(qs(lyrics::findLanguage(lyrics::kFallbackLanguage)->name), qs(lyrics::kFallbackLanguage));
+    top->addWidget(languageLabel);
+    top->addWidget(m_language, 1);
+    column->addLayout(top);
+
+    m_text = new QPlainTextEdit(body);
+    m_text->setObjectName(QStringLiteral("LyricsText"));
+    m_text->setPlaceholderText(qs(kLyricsPlaceholder));
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->addWidget(m_text, 1);
+
+    m_count = new QLabel(body);
+    m_count->setObjectName(QStringLiteral("SyllableCount"));
+    column->addWidget(m_count);
+
+    auto* buttons = new QHBoxLayout;
+    m_split = new QPushButton(qs(kSplitButton), body);
+    m_split->setObjectName(QStringLiteral("SplitButton"));
+    m_place = new QPushButton(qs(kPlaceButton), body);
+    m_place->setObjectName(QStringLiteral("PlaceButton"));
+    buttons->addWidget(m_split);
+    buttons->addWidget(m_place);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    setWidget(body);
+
+    connect(m_split, &QPushButton::clicked, this, &LyricsPanel::split);
+    connect(m_place, &QPushButton::clicked, this, &LyricsPanel::placeLyrics);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &LyricsPanel::updateCount);
+    chooseLanguage(lyrics::defaultLanguage({}, QLocale::system().name().toStdString()));
+    updateCount();
+}
+
+QString LyricsPanel::languageCode() const
+{
+    return m_language->currentData().toString();
+}
+
+void LyricsPanel::chooseLanguage(const lyrics::Language& language)
+{
+    const int index = m_language->findData(qs(language.code));
+    if (index >= 0)
+        m_language->setCurrentIndex(index);
+}
+
+const lyrics::SyllableSplitter& LyricsPanel::splitter()
+{
+    const std::string code = languageCode().toStdString();
+    auto found = m_splitters.find(code);
+    if (found == m_splitters.end()) {
+        const lyrics::Language* language = lyrics::findLanguage(code);
+        if (!language)
+            language = lyrics::findLanguage(lyrics::kFallbackLanguage);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        auto made = std::make_unique<lyrics::SyllableSplitter>(*language);
+        QApplication::restoreOverrideCursor();
+        found = m_splitters.emplace(code, std::move(made)).first;
+    }
+    return *found->second;
+}
+
+void LyricsPanel::songLoaded()
+{
+    chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString()));
+    // A song without lyrics leaves the words the user has pasted for it.
+    if (!m_song.Lyrics().nonEmpty().empty())
+        fillFromSong();
+    updateCount();
+}
+
+void LyricsPanel::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    // Opened on a song with lyrics, the panel shows them to be corrected and placed again.
+    if (m_text->toPlainText().trimmed().isEmpty() && !m_song.Lyrics().nonEmpty().empty())
+        fillFromSong();
+}
+
+void LyricsPanel::fillFromSong()
+{
+    m_text->setPlainText(QString::fromStdString(lyrics::decodeSongText(lyrics::lyricsToText(m_song.Lyrics()))));
+}
+
+void LyricsPanel::split()
+{
+    const std::string text = m_text->toPlainText().toStdString();
+    const QString splitText = QString::fromStdString(lyrics::splitText(text, splitter()));
+    if (splitText == m_text->toPlainText())
+        return;
+    // Through the cursor, so that the editor's own undo takes the split back.
+    QTextCursor cursor(m_text->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(splitText);
+}
+
+void LyricsPanel::updateCount()
+{
+    if (!m_song.Lyrics().created()) {
+        m_count->setText(QString());
+        return;
+    }
+    const lyrics::SyllableCount count = lyrics::countForPanel(m_song, m_song.MelodyTrack, m_song.Current(),
+        m_text->toPlainText().toStdString(), m_song.SongLength);
+    m_count->setText(m_song.MelodyTrack > 0 ? syllablesAgainstNotes(count.syllables, count.melodyNotes)
+                                            : syllablesWithoutMelody(count.syllables));
+}
+
+void LyricsPanel::placeLyrics()
+{
+    if (!m_song.Lyrics().created())
+        return;
+    if (m_song.MelodyTrack <= 0) {
+        m_notice(qs(kNoMelodyToPlaceOn));
+        return;
+    }
+    const QString text = m_text->toPlainText();
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(text.toStdString());
+    if (syllables.empty()) {
+        m_notice(qs(kNoSyllablesToPlace));
+        return;
+    }
+    // From the syllable at the cursor; a cursor at either end of the text places them all.
+    const int position = m_text->textCursor().position();
+    std::size_t first = 0;
+    if (position > 0 && position < text.size())
+        first = lyrics::syllableAtOffset(syllables, static_cast<std::size_t>(text.left(position).toUtf8().size()));
+    if (first >= syllables.size())
+        first = 0;
+
+    const lyrics::PlacementPlan plan =
+        lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength);
+    if (!plan.problems.empty()) {
+        m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
+        return;
+    }
+    std::map<Slot, std::string> placed;
+    for (const lyrics::PlacedLyric& lyric : plan.lyrics)
+        placed.emplace(lyric.slot, lyric.text);
+    m_history.apply(qs(kStepPlaceLyrics), SongEdit::ofLyrics(m_song, placed, plan.report.firstSlot));
+    m_notice(QString::fromStdString(lyrics::reportText(plan.report)));
+    updateCount();
+}
+
+} // namespace tw::ui

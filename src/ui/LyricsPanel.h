@@ -1,0 +1,72 @@
+// The lyrics panel, a dock beside the score: the whole song's words as plain text (a line per
+// sung line, a blank line between verses, "-" between the syllables of a word), the language
+// their syllables are split in, Split, Place Lyrics, and a live count of the syllables against
+// the melody notes still to sing.
+#pragma once
+
+#include "lyrics/Language.h"
+#include "lyrics/SyllableSplitter.h"
+#include "model/Song.h"
+
+#include <QDockWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tw::ui {
+
+class EditHistory;
+
+class LyricsPanel final : public QDockWidget {
+    Q_OBJECT
+public:
+    // `notice` puts a line in the status bar.
+    LyricsPanel(Song& song, EditHistory& history, std::function<void(const QString&)> notice, QWidget* parent);
+
+    QPlainTextEdit* textBox() const { return m_text; }       // LyricsText
+    QComboBox* languageChoice() const { return m_language; }  // LanguageChoice
+    QPushButton* splitButton() const { return m_split; }      // SplitButton
+    QPushButton* placeButton() const { return m_place; }      // PlaceButton
+    QLabel* countLabel() const { return m_count; }            // SyllableCount
+
+    // A new song: its language chosen, its lyrics as text when it has any.
+    void songLoaded();
+    // The current slot or the melody changed: the count follows.
+    void updateCount();
+    // The chosen language's code, "en_US".
+    QString languageCode() const;
+
+    // Rewrites the text with the syllables of every word not yet split marked by "-".
+    void split();
+    // Puts the syllables, from the one at the text's cursor on, one per melody note from the
+    // current slot on, as one step of the edit history.
+    void placeLyrics();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The splitter of the chosen language, loaded the first time it is asked for (a
+    // dictionary takes a moment to load) and kept for the rest of the run.
+    const lyrics::SyllableSplitter& splitter();
+    void fillFromSong();
+    void chooseLanguage(const lyrics::Language& language);
+
+    Song& m_song;
+    EditHistory& m_history;
+    std::function<void(const QString&)> m_notice;
+    QComboBox* m_language = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QPushButton* m_split = nullptr;
+    QPushButton* m_place = nullptr;
+    QLabel* m_count = nullptr;
+    std::map<std::string, std::unique_ptr<lyrics::SyllableSplitter>, std::less<>> m_splitters;
+};
+
+} // namespace tw::ui

@@ -1,0 +1,169 @@
+// The lyrics panel through the window: words split into sung syllables, placed on the melody
+// from the current slot as one undo step, counted against the melody notes left, and a
+// loaded song's lyrics shown as text.
+#include "UiTestSupport.h"
+
+#include "lyrics/Placement.h"
+#include "support/MidiBuilder.h"
+#include "support/RecordingCanvas.h"
+#include "support/TestPaths.h"
+#include "support/qt/RecordingMessageBoxes.h"
+#include "support/qt/ScriptedFileDialog.h"
+#include "ui/EditHistory.h"
+#include "ui/FileCommands.h"
+#include "ui/LyricsPanel.h"
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextCursor>
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LyricsPanelTest : public ::testing::Test {
+protected:
+    LyricsPanelTest()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        window->fileCommands().setFileDialog(dialog);
+        window->fileCommands().setMessages(messages);
+        window->fileCommands().setQuestion(messages);
+        window->show();
+    }
+
+    void open(const fs::path& path) { window->fileCommands().openAtStart(QString::fromStdString(path.string())); }
+    void trigger(const char* item) { window->menuItem(item)->trigger(); }
+    ui::LyricsPanel& panel() { return window->lyricsPanel(); }
+    void setText(const QString& text)
+    {
+        panel().textBox()->setPlainText(text);
+        panel().textBox()->moveCursor(QTextCursor::End);
+    }
+    QString status() const { return window->statusBar()->currentMessage(); }
+
+    Song song;
+    FakePlayer player;
+    RecordingCanvas canvas;
+    ScriptedFileDialog dialog;
+    RecordingMessageBoxes messages;
+    TempDir dir;
+    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
+};
+
+TEST_F(LyricsPanelTest, LyricsTextOpensThePanelAndTheLoadNamesTheMelody)
+{
+    EXPECT_FALSE(panel().isVisible());
+    trigger("LyricsText");
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_TRUE(window->menuItem("LyricsText")->isChecked());
+    EXPECT_EQ(window->menuItem("LyricsText")->shortcut(), QKeySequence("Ctrl+L"));
+    open(exampleSong());
+    EXPECT_EQ(song.MelodyTrack, 1);
+    EXPECT_TRUE(status().startsWith("Melody: track 1")) << status().toStdString();
+    trigger("LyricsText");
+    EXPECT_FALSE(panel().isVisible());
+}
+
+// Placed from the current slot, one syllable per melody note, with the marks karaoke players
+// read: "\" for the song's first, "/" for each line's, a space before every other word.
+TEST_F(LyricsPanelTest, PlaceLyricsPutsTheSyllablesOnTheMelodyAsOneStep)
+{
+    open(exampleSong());
+    trigger("LyricsText");
+    window->pictureMousePressed(Qt::RightButton, 600 + 500 * 8 + 250);
+    ASSERT_EQ(song.Current(), 8);
+    setText("A-las, my love,\nyou do me wrong,");
+    const std::vector<Slot> melody = lyrics::melodySlots(song, 1, 8, song.SongLength, 9);
+    ASSERT_EQ(melody.size(), 9u);
+    EXPECT_EQ(panel().countLabel()->text().toStdString(),
+        "8 syllables, " + std::to_string(lyrics::melodySlots(song, 1, 8, song.SongLength, 100000).size()) +
+            " melody notes from the current slot");
+
+    panel().placeButton()->click();
+    const std::vector<std::string> texts{"\\A", "las,", " my", " love,", "/you", " do", " me", " wrong,"};
+    std::map<Slot, std::string> expected;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        expected[melody[i]] = texts[i];
+    EXPECT_EQ(song.Lyrics().nonEmpty(), expected);
+    EXPECT_TRUE(status().startsWith("Placed 8 syllables on slots 8-" + QString::number(melody[7])))
+        << status().toStdString();
+    EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Place Lyrics");
+
+    trigger("Undo");
+    EXPECT_TRUE(song.Lyrics().nonEmpty().empty()) << "the whole placement is one step";
+    trigger("Redo");
+    EXPECT_EQ(song.Lyrics().nonEmpty(), expected);
+
+    // From the syllable at the cursor on, from the current slot on: the second line again,
+    // a note later, replacing what is there.
+    song.Current() = melody[5];
+    QTextCursor cursor = panel().textBox()->textCursor();
+    cursor.setPosition(static_cast<int>(QString("A-las, my love,\n").size()));
+    panel().textBox()->setTextCursor(cursor);
+    trigger("PlaceLyrics");
+    EXPECT_EQ(song.Lyrics()(melody[4]), "/you") << "before the current slot: kept";
+    EXPECT_EQ(song.Lyrics()(melody[5]), "/you");
+    EXPECT_EQ(song.Lyrics()(melody[8]), " wrong,");
+    EXPECT_EQ(status().toStdString(), "Placed 4 syllables on slots " + std::to_string(melody[5]) + "-" +
+            std::to_string(melody[8]) + "; " + std::to_string(lyrics::melodySlots(song, 1, melody[5], song.SongLength, 100000).size() - 4) +
+            " melody notes without a syllable");
+}
+
+TEST_F(LyricsPanelTest, SplitMarksTheSungSyllablesAndPlacingNeedsAMelody)
+{
+    open(exampleSong());
+    trigger("LyricsText");
+    const int english = panel().languageChoice()->findData("en_US");
+    if (english < 0)
+        GTEST_SKIP() << "no English hyphenation dictionary installed";
+    panel().languageChoice()->setCurrentIndex(english);
+    setText("Twinkle, twinkle, little star,\n\nHow I wonder what you are");
+    panel().splitButton()->click();
+    EXPECT_EQ(panel().textBox()->toPlainText(), "Twin-kle, twin-kle, lit-tle star,\n\nHow I won-der what you are");
+    panel().textBox()->undo();
+    EXPECT_EQ(panel().textBox()->toPlainText(), "Twinkle, twinkle, little star,\n\nHow I wonder what you are")
+        << "the editor's own undo takes the split back";
+
+    song.MelodyTrack = 0;
+    panel().placeButton()->click();
+    EXPECT_EQ(status(), "There is no melody to place the lyrics on: choose one in Options > Tracks.");
+    EXPECT_TRUE(song.Lyrics().nonEmpty().empty());
+}
+
+// A karaoke file's lyrics come back as text to be corrected: a line per "/", a blank line
+// per "\", the syllables of a word joined with "-".
+TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
+{
+    MidiBuilder file(1, 96);
+    file.addTrack().tempo(0, 500000).endOfTrack();
+    file.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
+    file.addTrack()
+        .trackName(0, "Words")
+        .text(0, "@LENGL")
+        .text(24, "\\Twin")
+        .text(24, "kle")
+        .text(24, "/lit")
+        .text(24, "tle")
+        .text(24, " star")
+        .text(24, "\\How")
+        .endOfTrack();
+    MidiTrack& music = file.addTrack();
+    for (int i = 0; i < 8; ++i)
+        music.noteOn(0, 0, 60 + i).noteOff(24, 0, 60 + i);
+    music.endOfTrack();
+    open(file.writeTo(dir / "twinkle.kar"));
+    trigger("LyricsText");
+    EXPECT_EQ(panel().textBox()->toPlainText(), "Twin-kle\nlit-tle star\n\nHow\n");
+}
+
+} // namespace
+} // namespace tw::test

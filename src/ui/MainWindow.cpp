@@ -29,6 +29,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -203,7 +204,11 @@ void MainWindow::connectEditMenu()
 
     QAction* panelItem = menuItem("LyricsText");
     panelItem->setCheckable(true);
-    connect(panelItem, &QAction::toggled, m_lyricsPanel, &QWidget::setVisible);
+    connect(panelItem, &QAction::toggled, m_lyricsPanel, [this](bool shown) {
+        m_lyricsPanel->setVisible(shown);
+        if (shown) // ready for the words to be typed or pasted
+            m_lyricsPanel->textBox()->setFocus();
+    });
     connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, [this, panelItem] {
         panelItem->setChecked(m_lyricsPanel->isVisible());
     });

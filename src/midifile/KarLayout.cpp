@@ -75,12 +75,21 @@ struct ChunkSummary {
     }
 };
 
-// Hands a visitor every text, lyric and track name event of a chunk, and notes whether the
-// chunk sounds, walking it as the note reader does.
-template <typename Visit> class TextWalk {
+// Gathers every text, lyric and track name event of a chunk, and notes whether the chunk
+// sounds, walking it as the note reader does. The events are handed on only once the chunk
+// has been walked, since a chunk may be walked twice (walk::walkChunk).
+class TextWalk {
 public:
-    TextWalk(ByteCursor& c, Visit& visit, bool& sounds) : m_c(c), m_visit(visit), m_sounds(sounds) {}
+    explicit TextWalk(ByteCursor& c) : m_c(c) {}
 
+    bool sounds() const { return m_sounds; }
+    std::vector<TextEvent>& events() { return m_events; }
+
+    void restart()
+    {
+        m_sounds = false;
+        m_events.clear();
+    }
     void add(Tick, std::uint8_t, std::uint8_t) { m_sounds = true; }
     void close(Tick, std::uint8_t, std::uint8_t) {}
     void meta(const walk::MetaEvent& e)
@@ -91,13 +100,13 @@ public:
         // where it is, unread, like any event the layout does not know.
         if (e.afterStrayByte)
             return;
-        m_visit(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
+        m_events.push_back(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
     }
 
 private:
     ByteCursor& m_c;
-    Visit& m_visit;
-    bool& m_sounds;
+    bool m_sounds = false;
+    std::vector<TextEvent> m_events;
 };
 
 // Walks track chunks 1..last by their declared lengths, as the writer copies them, and gives
@@ -115,17 +124,15 @@ template <typename Visit> std::vector<bool> walkChunks(ByteCursor& c, int first,
         const std::uint64_t end = pos + 8 + c.bigEndian32(pos + 4);
         if (number <= 2)
             status = 0;
-        bool chunkSounds = false;
-        auto visitChunk = [&](TextEvent e) {
-            if (number >= first)
-                visit(number, std::move(e));
-        };
-        TextWalk walker(c, visitChunk, chunkSounds);
+        TextWalk walker(c);
         c.limitTo(end, "track chunk " + std::to_string(number) + " has no end-of-track event within its chunk");
-        walk::walkTrack(c, pos + 8, status, walker);
+        walk::walkChunk(c, pos + 8, end, status, walker);
         c.limitToFile();
-        if (number >= first)
-            sounds.push_back(chunkSounds);
+        if (number >= first) {
+            for (TextEvent& e : walker.events())
+                visit(number, std::move(e));
+            sounds.push_back(walker.sounds());
+        }
         pos = end;
     }
     return sounds;

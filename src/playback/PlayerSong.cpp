@@ -73,9 +73,10 @@ int dataBytes(std::uint8_t status)
 }
 
 // One track chunk's events from pos to its end-of-track, as walk::walkTrack reads them.
-Tick copyTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, TrackWriter& out)
+Tick copyTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, TrackWriter& out, walk::MetaLengths lengths)
 {
     Tick w = 0;
+    bool sawLongLength = false;
     for (;;) {
         ByteCursor::Vlq delta = c.vlq(pos);
         w += static_cast<Tick>(delta.value);
@@ -92,7 +93,7 @@ Tick copyTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, TrackWrit
                 return w;
             }
             std::uint64_t length = 0;
-            const std::uint64_t data = walk::metaData(c, q + 3, length);
+            const std::uint64_t data = walk::metaData(c, q + 3, length, lengths, sawLongLength);
             if (type == 0x51 && length == 3) {
                 const std::array<std::uint8_t, 6> tempo{0xFF, 0x51, 0x03, c.at(data), c.at(data + 1), c.at(data + 2)};
                 out.event(w, tempo);
@@ -171,7 +172,8 @@ PlayerSong PreparePlayerSong(ByteSource& file)
         const std::uint64_t end = chunk + 8 + c.bigEndian32(chunk + 4);
         c.limitTo(end, "track chunk " + std::to_string(t) + " has no end-of-track event within its chunk");
         TrackWriter writer(out, events);
-        song.lastTick = std::max(song.lastTick, copyTrack(c, chunk + 8, status, writer));
+        const walk::MetaLengths lengths = walk::chunkMetaLengths(c, chunk + 8, end, status);
+        song.lastTick = std::max(song.lastTick, copyTrack(c, chunk + 8, status, writer, lengths));
         c.limitToFile();
         chunk = end;
         if (t == 0)

@@ -282,7 +282,11 @@ TEST(ReaderState, VeryLongSongStaysSmall)
     MidiTrack t;
     for (int i = 0; i < 10; ++i)
         t.noteOn(i == 0 ? 0 : 100'000'000, 0, 60 + i).noteOff(96, 0, 60 + i);
-    t.endOfTrack(2'000'000'000 - 9 * 100'000'000 - 10 * 96);
+    // A delta time holds at most 0x0FFFFFFF ticks: the rest of the way in empty markers.
+    std::uint64_t rest = 2'000'000'000 - 9 * 100'000'000 - 10 * 96;
+    for (; rest > 0x0FFFFFFF; rest -= 0x0FFFFFFF)
+        t.meta(0x0FFFFFFF, 0x06, "");
+    t.endOfTrack(rest);
     Bytes bytes = fileOf({t}).bytes();
     ASSERT_EQ(songLengthOf(bytes), Slot{2'000'000'000} * 4 / 96);
 

@@ -143,12 +143,11 @@ inline void checkSong(const Song& song, const LoadOutcome& outcome, bool kar)
     if (outcome.notesRead && !outcome.threw) {
         // A karaoke load whose file has another layout reads it as music throughout.
         TW_FUZZ_CHECK(kar || !song.SourceIsKar, "a MIDI load became a karaoke load");
-        TW_FUZZ_CHECK(song.TrackCount >= 1 && song.TrackCount <= (song.SourceIsKar ? 13 : 15),
-            std::to_string(song.TrackCount));
+        TW_FUZZ_CHECK(song.TrackCount >= 1, std::to_string(song.TrackCount));
         TW_FUZZ_CHECK(song.TrackList.size() == static_cast<std::size_t>(song.TrackCount));
         TW_FUZZ_CHECK(song.Division > 0, std::to_string(song.Division));
-        for (int i = 1; i <= kTrackBoxes; ++i)
-            TW_FUZZ_CHECK(song.TrackVisibility(i) == (i <= song.TrackCount ? kTrackShown : kTrackAbsent));
+        TW_FUZZ_CHECK(song.TrackVisibilityList ==
+            std::vector<int>(static_cast<std::size_t>(song.TrackCount), kTrackShown));
         for (const TrackRec& track : song.TrackList)
             TW_FUZZ_CHECK(track.hasSlots());
     }

@@ -115,7 +115,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
     const std::uint64_t headerLength = c.bigEndian32(4);
     if (header::field16(c, 8, "format") != 1)
         return fault(std::string(texts::kNotType1));
-    song.TrackCount = std::min(header::field16(c, 10, "track count"), 16);
+    song.TrackCount = header::field16(c, 10, "track count");
     song.Division = header::field16(c, 12, "division");
 
     std::uint64_t chunk = 8 + headerLength;
@@ -148,8 +148,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
         c.limitToFile();
     }
 
-    for (int t = song.TrackCount + 1; t <= kTrackBoxes; ++t)
-        song.TrackVisibility(t) = kTrackAbsent;
+    song.TrackVisibilityList.resize(static_cast<std::size_t>(song.TrackCount), kTrackShown);
     return true;
 }
 

@@ -19,8 +19,7 @@ void resetForLoad(Song& song, bool asKar)
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.DroppedEvents.clear();
-    for (int i = 1; i <= kTrackBoxes; ++i)
-        song.TrackVisibility(i) = kTrackShown;
+    song.showEveryTrack();
 }
 
 namespace {

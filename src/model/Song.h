@@ -5,7 +5,6 @@
 #include "LyricSheet.h"
 #include "TrackRec.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@ namespace tw {
 
 enum TrackVisibilityValue : int { kTrackHidden = 0, kTrackShown = 1, kTrackAbsent = 2 };
 
-constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog
+constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog, which does not scroll yet
 constexpr std::size_t kInfoMaxChars = 253; // File Info and Song Info lines
 constexpr std::size_t kLyricMaxBytes = 255;
 
@@ -28,7 +27,7 @@ struct DroppedEvent {
 };
 
 struct Song {
-    int TrackCount = 0;   // music tracks held in Tracks, at most 15 (13 after a karaoke load)
+    int TrackCount = 0;   // music tracks held in Tracks, every one the file has
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
     int OctaveShift = 0;  // octaves by which the score is drawn lower (positive) or higher
     LyricSheet Sheet;
@@ -45,10 +44,9 @@ struct Song {
     std::string FileInfo1, FileInfo2;            // "@I" lines
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
 
-    // TrackVisibility(i) for i in 1..16; element 0 is unused.
-    std::array<int, kTrackBoxes + 1> TrackVisibilityArray{kTrackShown, kTrackShown, kTrackShown, kTrackShown,
-        kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown,
-        kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown};
+    // TrackVisibility(i) of music tracks 1..TrackCount, stored from index 0. The note reader
+    // sizes it to the song; a load shows every track.
+    std::vector<int> TrackVisibilityList;
 
     LyricArray& Lyrics() { return Sheet.Lyrics; }
     const LyricArray& Lyrics() const { return Sheet.Lyrics; }
@@ -59,8 +57,14 @@ struct Song {
     TrackRec& Tracks(int i) { return TrackList.at(static_cast<std::size_t>(i - 1)); }
     const TrackRec& Tracks(int i) const { return TrackList.at(static_cast<std::size_t>(i - 1)); }
 
-    int& TrackVisibility(int i) { return TrackVisibilityArray.at(static_cast<std::size_t>(i)); }
-    int TrackVisibility(int i) const { return TrackVisibilityArray.at(static_cast<std::size_t>(i)); }
+    // A track the song does not have reads as kTrackAbsent; setting one is a run-time failure.
+    int TrackVisibility(int i) const
+    {
+        return i >= 1 && i <= trackVisibilityCount() ? TrackVisibilityList[static_cast<std::size_t>(i - 1)] : kTrackAbsent;
+    }
+    int& TrackVisibility(int i) { return TrackVisibilityList.at(static_cast<std::size_t>(i - 1)); }
+    int trackVisibilityCount() const { return static_cast<int>(TrackVisibilityList.size()); }
+    void showEveryTrack() { TrackVisibilityList.assign(TrackVisibilityList.size(), kTrackShown); }
 };
 
 } // namespace tw

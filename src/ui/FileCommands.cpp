@@ -115,10 +115,7 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
         m_song.SourceIsKar = asKar;
     });
     guarded([&] { m_player.Close(); });
-    guarded([&] {
-        for (int i = 1; i <= kTrackBoxes; ++i)
-            m_song.TrackVisibility(i) = kTrackShown;
-    });
+    guarded([&] { m_song.showEveryTrack(); });
     guarded([&] {
         m_player.setFileName(name);
         m_player.setDeviceType(kSequencer);

@@ -33,7 +33,7 @@ std::optional<Slot> ColumnAt(double xTwips, Slot f)
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
 {
     Slot target = songLength;
-    const int tracks = std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
+    const int tracks = std::min(song.TrackCount, static_cast<int>(song.TrackList.size()));
     for (int t = 1; t <= tracks; ++t) {
         if (song.TrackVisibility(t) != kTrackShown)
             continue;

@@ -69,7 +69,7 @@ TEST_P(RealFiles, EveryFileLoadsAsMidoReadsIt)
         ASSERT_TRUE(read) << testing::PrintToString(sink.shown);
         EXPECT_TRUE(sink.shown.empty());
         EXPECT_EQ(song.Division, other.ticksPerBeat);
-        ASSERT_EQ(song.TrackCount, std::min<int>(static_cast<int>(other.tracks.size()), 16) - 1);
+        ASSERT_EQ(song.TrackCount, static_cast<int>(other.tracks.size()) - 1);
         for (int i = 1; i <= song.TrackCount; ++i) {
             const TrackRec& track = song.Tracks(i);
             EXPECT_EQ(static_cast<std::int64_t>(track.noteCount()), other.tracks[static_cast<std::size_t>(i)].notes)

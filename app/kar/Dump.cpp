@@ -13,6 +13,16 @@ using tw::kar::jsonString;
 
 std::string songText(const std::string& bytes) { return jsonString(tw::cp1252ToUtf8(bytes)); }
 
+std::string layoutName(tw::FileLayout layout)
+{
+    switch (layout) {
+    case tw::FileLayout::Converted: return "\"converted\"";
+    case tw::FileLayout::Split: return "\"split\"";
+    case tw::FileLayout::Standard: break;
+    }
+    return "\"standard\"";
+}
+
 // Flushes the buffer to standard output once it is large, so a big song streams out.
 bool flushIfLarge(std::string& out)
 {
@@ -58,7 +68,7 @@ int runDump(const std::vector<std::string>& arguments)
         ", \"songLength\": " + std::to_string(load.result.songLength) +
         ", \"trackCount\": " + std::to_string(song.TrackCount) +
         ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") +
-        ", \"layout\": " + (load.result.layout == FileLayout::Converted ? "\"converted\"" : "\"standard\"") +
+        ", \"layout\": " + layoutName(load.result.layout) +
         ", \"tracks\": [";
     bool ok = true;
     for (int i = 1; i <= song.TrackCount; ++i) {

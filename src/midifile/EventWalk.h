@@ -55,6 +55,14 @@ struct MetaEvent {
     bool afterStrayByte;
 };
 
+// A channel message, or a system event 0xF0..0xFE, for a walk that copies events.
+struct Message {
+    Tick w;
+    std::uint8_t status; // the running status, when the event has none of its own
+    std::uint64_t data;  // its data bytes; a system event's after its length
+    std::uint64_t length;
+};
+
 struct TrackEnd {
     std::uint64_t next; // where the next chunk starts: right after the end-of-track event
     Tick endTick;       // absolute tick of the end-of-track event
@@ -64,7 +72,8 @@ struct TrackEnd {
 // status, carried in and out so that a track begins with the last status of the one before.
 // `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
 // a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
-// also has meta(MetaEvent), it is told of every meta event but the end of track.
+// also has meta(MetaEvent), it is told of every meta event but the end of track; when it
+// has message(Message), of every other event.
 template <typename Notes>
 TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes, MetaLengths lengths,
     bool& sawLongLength)
@@ -112,10 +121,11 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         } else {
             status = b;
         }
+        std::uint64_t next = 0;
         switch (s >> 4) {
         case 0x8:
             notes.close(w, s, c.at(data));
-            pos = data + 2;
+            next = data + 2;
             break;
         case 0x9: {
             std::uint8_t pitch = c.at(data);
@@ -123,22 +133,29 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
                 notes.add(w, s, pitch);
             else
                 notes.close(w, s, pitch);
-            pos = data + 2;
+            next = data + 2;
             break;
         }
         case 0xC:
         case 0xD:
-            pos = data + 1;
+            next = data + 1;
             break;
         case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
             ByteCursor::Vlq n = c.vlq(q + 2);
-            pos = n.last + 1 + n.value;
+            data = n.last + 1;
+            next = data + n.value;
             break;
         }
         default: // 0xA, 0xB, 0xE
-            pos = data + 2;
+            next = data + 2;
             break;
         }
+        if constexpr (requires { notes.message(Message{}); }) {
+            if (s < 0xF0)
+                c.at(next - 1); // the data bytes must be in the track before they are copied
+            notes.message(Message{w, s, data, next - data});
+        }
+        pos = next;
     }
 }
 

@@ -58,6 +58,7 @@ struct ChunkSummary {
     bool holdsL = false; // a text event with "@L"
     std::uint64_t lyricEvents = 0; // lyric events (FF 05) that are not tag lines
     std::uint64_t textLines = 0;   // text events (FF 01) that are not tag lines
+    std::uint64_t markedLines = 0; // of those, the ones that start a paragraph or a line
 
     void count(const TextEvent& e)
     {
@@ -70,8 +71,11 @@ struct ChunkSummary {
             holdsK = holdsK || contains(e.text, "@K");
             holdsL = holdsL || contains(e.text, "@L");
         }
-        if (e.isLyricCandidate())
+        if (e.isLyricCandidate()) {
             ++(e.type == kMetaLyric ? lyricEvents : textLines);
+            if (e.type == kMetaText && withoutMark(e.text).size() < e.text.size())
+                ++markedLines;
+        }
     }
 };
 
@@ -148,22 +152,71 @@ std::vector<ChunkSummary> summarise(ByteCursor& c, int first, int last)
     return chunks;
 }
 
+// Where the lyrics are looked for. A karaoke file's text events are its lyrics; a MIDI
+// file's text events are as often remarks and credits, so they count only in a chunk that
+// lays them out as karaoke lyrics, with paragraph and line marks.
+enum class LyricSearch { Karaoke, Midi };
+
 // The chunk whose lyrics the song takes (1 for the first), or 0 when none holds any.
-int chooseLyricChunk(const std::vector<ChunkSummary>& chunks)
+int chooseLyricChunk(const std::vector<ChunkSummary>& chunks, LyricSearch search)
 {
+    auto textLines = [&](const ChunkSummary& chunk) {
+        return search == LyricSearch::Karaoke || chunk.markedLines > 0 ? chunk.textLines : 0;
+    };
     for (std::size_t i = 0; i < chunks.size(); ++i)
-        if (chunks[i].namedWords && chunks[i].lyricEvents + chunks[i].textLines > 0)
+        if (chunks[i].namedWords && chunks[i].lyricEvents + textLines(chunks[i]) > 0)
             return static_cast<int>(i) + 1;
+    std::vector<ChunkSummary> counted = chunks;
+    for (ChunkSummary& chunk : counted)
+        chunk.textLines = textLines(chunk);
     for (auto count : {&ChunkSummary::lyricEvents, &ChunkSummary::textLines}) {
-        std::size_t most = chunks.size();
-        for (std::size_t i = 0; i < chunks.size(); ++i)
-            if (chunks[i].*count > 0 && (most == chunks.size() || chunks[i].*count > chunks[most].*count))
+        std::size_t most = counted.size();
+        for (std::size_t i = 0; i < counted.size(); ++i)
+            if (counted[i].*count > 0 && (most == counted.size() || counted[i].*count > counted[most].*count))
                 most = i;
-        if (most < chunks.size())
+        if (most < counted.size())
             return static_cast<int>(most) + 1;
     }
     return 0;
 }
+
+// Lyrics written to the recommended practice end a line with CR and a paragraph with LF, at
+// the end of a lyric or as a lyric of their own; karaoke lyrics instead start the next line
+// with "/" and the next paragraph with "\\". Turns the one into the other, in lyric order.
+class LineMarks {
+public:
+    // The lyric as the song holds it; empty when it was only an end of line.
+    std::string convert(std::string text)
+    {
+        char lead = 0;
+        while (!text.empty() && isBreak(text.front())) {
+            lead = stronger(lead, markOf(text.front()));
+            text.erase(0, 1);
+        }
+        char trail = 0;
+        while (!text.empty() && isBreak(text.back())) {
+            trail = stronger(trail, markOf(text.back()));
+            text.pop_back();
+        }
+        const char mark = stronger(m_pending, lead);
+        if (text.empty()) {
+            m_pending = stronger(mark, trail);
+            return text;
+        }
+        m_pending = trail;
+        if (mark != 0 && withoutMark(text).size() == text.size())
+            text.insert(0, 1, mark);
+        return text;
+    }
+
+private:
+    static bool isBreak(char c) { return c == '\r' || c == '\n'; }
+    static char markOf(char c) { return c == '\n' ? '\\' : '/'; }
+    // A paragraph ends its line too.
+    static char stronger(char a, char b) { return a == '\\' || b == '\\' ? '\\' : a != 0 ? a : b; }
+
+    char m_pending = 0;
+};
 
 // The information and title lines, counted as the standard layout's reader counts them.
 class TaggedLines {
@@ -228,15 +281,21 @@ FileLayout chooseKarLayout(Song& song, ByteSource& file)
     return layout;
 }
 
-void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
+namespace {
+
+// The texts of a file whose lyrics are not in a words track of the standard layout: the
+// lyrics and the tag lines of every track, and the events that saving leaves out (see
+// ReadConvertedKarText). False, with the song untouched, when a MIDI search finds no lyrics.
+bool takeTextsWhereTheyAre(Song& song, ByteSource& file, LyricSearch search)
 {
-    song.TargetPath = path;
     ByteCursor c(file);
     if (!c.tagAt(0, "MThd"))
         throw RuntimeFailure("the file does not begin with a MIDI header");
     const int chunkCount = header::field16(c, 10, "track count");
     const std::vector<ChunkSummary> chunks = summarise(c, 1, chunkCount);
-    const int lyricChunk = chooseLyricChunk(chunks);
+    const int lyricChunk = chooseLyricChunk(chunks, search);
+    if (search == LyricSearch::Midi && lyricChunk == 0)
+        return false;
     auto soundless = [&](int number) { return !chunks[static_cast<std::size_t>(number - 1)].sounds; };
 
     std::vector<DroppedEvent> dropped;
@@ -244,6 +303,7 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
 
     // Tag lines of every track, the lyrics of the lyric track, the old tracks' names.
     TaggedLines lines(song);
+    LineMarks marks;
     walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
         if (e.type == kMetaTrackName) {
             if (soundless(number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
@@ -251,7 +311,9 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
         } else if (lines.take(e.text) || isTagLine(e.text)) {
             drop(number, e);
         } else if (number == lyricChunk) {
-            song.Lyrics().set(slotOfTick(e.w, song.Division), e.text);
+            std::string lyric = marks.convert(e.text);
+            if (!lyric.empty())
+                song.Lyrics().set(slotOfTick(e.w, song.Division), std::move(lyric));
             drop(number, e);
         }
     });
@@ -270,6 +332,20 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
     std::sort(dropped.begin(), dropped.end(),
         [](const DroppedEvent& a, const DroppedEvent& b) { return a.offset < b.offset; });
     song.DroppedEvents = std::move(dropped);
+    return true;
+}
+
+} // namespace
+
+void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
+{
+    song.TargetPath = path;
+    takeTextsWhereTheyAre(song, file, LyricSearch::Karaoke);
+}
+
+bool FindMidiLyrics(Song& song, ByteSource& file)
+{
+    return takeTextsWhereTheyAre(song, file, LyricSearch::Midi);
 }
 
 bool readKarTextOfLayout(Song& song, const std::string& path, ByteSource& file, FileLayout layout,

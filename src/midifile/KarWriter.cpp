@@ -3,6 +3,7 @@
 #include "KarWriter.h"
 
 #include "AtomicFile.h"
+#include "Format0Split.h"
 #include "Vlq.h"
 #include "model/SlotMath.h"
 #include "model/Texts.h"
@@ -399,11 +400,13 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
     MessageSink& messages)
 {
     MemorySource source(input);
-    KarPlan plan = planKar(song, source, songLength, messages);
+    SongImage image(source);
+    KarPlan plan = planKar(song, image.bytes(), songLength, messages);
+    const std::uint8_t* copied = image.isSplit() ? image.splitBytes().data() : input.data();
     Bytes out;
     out.reserve(static_cast<std::size_t>(plan.size));
     for (const KarPlan::Piece& piece : plan.pieces) {
-        const std::uint8_t* from = (piece.fromInput ? input.data() : plan.own.data()) + piece.offset;
+        const std::uint8_t* from = (piece.fromInput ? copied : plan.own.data()) + piece.offset;
         out.insert(out.end(), from, from + piece.length);
     }
     return out;
@@ -415,18 +418,23 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
     // beside the target, and the target is replaced only at the end: saving over the loaded
     // file works by whatever name it is reached, since nothing writes to what is read.
     std::optional<PositionalFile> input;
+    std::optional<SongImage> image; // a format-0 file's tracks are copied from its split image
     KarPlan plan;
     try {
         if (song.SourcePath.empty())
             throw RuntimeFailure("no song has been loaded");
         input.emplace(song.SourcePath);
-        plan = planKar(song, *input, songLength, messages);
+        image.emplace(*input);
+        plan = planKar(song, image->bytes(), songLength, messages);
     } catch (const RuntimeFailure& failure) {
         throw RuntimeFailure("cannot save " + target + ": " + failure.what());
     }
     FileReplacement output(target);
     for (const KarPlan::Piece& piece : plan.pieces) {
-        if (piece.fromInput)
+        if (piece.fromInput && image->isSplit())
+            output.write(image->splitBytes().subspan(static_cast<std::size_t>(piece.offset),
+                static_cast<std::size_t>(piece.length)));
+        else if (piece.fromInput)
             output.copy(*input, piece.offset, piece.length);
         else
             output.write(std::span(plan.own).subspan(static_cast<std::size_t>(piece.offset),

@@ -39,6 +39,12 @@ inline std::string loadFailed(std::string_view name)
 constexpr std::string_view kLayoutConverted =
     "The karaoke file's layout was converted: all its music tracks and lyrics are kept.";
 
+// The status bar after a load of a format-0 file.
+constexpr std::string_view kFormat0Split =
+    "The MIDI file was of format 0: each of its channels was given a track of its own.";
+// The status bar after Load MID File of a file that already held lyrics.
+constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are shown; saving keeps them once.";
+
 constexpr std::string_view kSkipProblem = "Uh oh.";
 constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
 

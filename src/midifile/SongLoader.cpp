@@ -1,6 +1,7 @@
 // The load commands' steps.
 #include "SongLoader.h"
 
+#include "EncodingDetect.h"
 #include "Format0Split.h"
 #include "MidiNoteReader.h"
 #include "SongLength.h"
@@ -19,6 +20,7 @@ void resetForLoad(Song& song, bool asKar)
     song.SongInfo3.clear();
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
+    song.Encoding = std::string(kDefaultEncoding);
     song.DroppedEvents.clear();
     song.showEveryTrack();
 }
@@ -76,6 +78,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             result.failure = failure.what();
         return failed(result, path, messages);
     }
+    song.Encoding = DetectSongEncoding(song);
     result.ok = true;
     return result;
 }

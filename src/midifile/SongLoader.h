@@ -29,7 +29,7 @@ struct LoadResult {
 };
 
 // The load commands' first steps: empties the information texts, TargetPath and the events a
-// save leaves out, sets SourceIsKar, and shows every track.
+// save leaves out, sets SourceIsKar, sets the default text encoding, and shows every track.
 void resetForLoad(Song& song, bool asKar);
 
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
@@ -40,7 +40,8 @@ void resetForLoad(Song& song, bool asKar);
 // lyrics it may already hold (FindMidiLyrics). A format-0 file is read through its split
 // image (SongImage) with the layout Split, its texts found as in a converted layout. Every
 // message goes to `messages` in the order the program shows them: a reader's format fault,
-// then, for any failed load, "An error has occured while loading " + path + ".".
+// then, for any failed load, "An error has occured while loading " + path + ".". A load that
+// succeeds chooses the song's text encoding (DetectSongEncoding).
 //
 // A file whose song length cannot be found (the player cannot open it) still goes through
 // the note reader with a length of 0, so that a format fault is named; the load fails.

@@ -2,6 +2,7 @@
 // One Song is owned by the application and passed by reference to everything that reads it.
 #pragma once
 
+#include "Encodings.h"
 #include "LyricSheet.h"
 #include "TrackRec.h"
 
@@ -14,8 +15,8 @@ namespace tw {
 enum TrackVisibilityValue : int { kTrackHidden = 0, kTrackShown = 1, kTrackAbsent = 2 };
 
 constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog, which does not scroll yet
-constexpr std::size_t kInfoMaxChars = 253; // File Info and Song Info lines
-constexpr std::size_t kLyricMaxBytes = 255;
+constexpr std::size_t kInfoMaxChars = 253; // bytes of a File Info or Song Info line, in the song's encoding
+constexpr std::size_t kLyricMaxBytes = 255; // bytes of a lyric, in the song's encoding
 
 // An event that saving leaves out of a track of the loaded file: a karaoke text of a file
 // whose layout was converted on loading, which the new information and words tracks replace.
@@ -41,6 +42,10 @@ struct Song {
     // whenever the note reader starts on a file.
     std::vector<DroppedEvent> DroppedEvents;
 
+    // Every text below and the lyrics are the file's bytes, in this encoding (an offered
+    // name, see Encodings.h): chosen by the load, changed by the user; saving writes the
+    // bytes as they are, and the length limits count them.
+    std::string Encoding = std::string(kDefaultEncoding);
     std::string FileInfo1, FileInfo2;            // "@I" lines
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
 

@@ -69,14 +69,15 @@ template <typename WriteEvents> void appendNewTrack(Bytes& out, std::string_view
         out[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
 }
 
-// A tagged information or title line: tag then text, at most 253 characters of text.
+// A tagged information or title line: tag then text, at most 253 bytes of text in the song's
+// encoding.
 void appendTaggedLine(Bytes& out, std::string_view tag, const std::string& text, std::string_view what)
 {
     if (text.empty())
         return;
     if (text.size() > kInfoMaxChars)
         throw RuntimeFailure("the " + std::string(what) + " is " + std::to_string(text.size()) +
-            " characters long; a karaoke file holds at most " + std::to_string(kInfoMaxChars));
+            " bytes long in its encoding; a karaoke file holds at most " + std::to_string(kInfoMaxChars));
     appendMetaText(out, 0, kMetaText, std::string(tag) + text);
 }
 
@@ -308,7 +309,7 @@ void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
             break;
         if (lyric.size() > kLyricMaxBytes)
             throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
-                " characters long; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
+                " bytes long in its encoding; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
         if (slot > std::numeric_limits<Tick>::max() / song.Division)
             throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved");
         Tick tick = tickOfSlot(slot, song.Division);

@@ -207,6 +207,22 @@ TEST(Format0Split, AFormat0HeaderOfSeveralTracksIsNotSplit)
     EXPECT_FALSE(image.isSplit());
 }
 
+// The image of a format-0 file is held in memory: one too large to hold so fails the load.
+TEST(Format0Split, AFileTooLargeToSplitFailsTheLoadWithItsReason)
+{
+    MidiBuilder b(0, 96);
+    b.addTrack().noteOn(0, 0, 60).text(0, std::string(kMaxFormat0Bytes, 'x')).endOfTrack(96);
+    const Bytes bytes = b.bytes();
+    Song song;
+    RecordingSink sink;
+    MemorySource file(bytes);
+    LoadResult result = loadSong(song, "huge.mid", file, false, sink);
+    EXPECT_FALSE(result.ok);
+    EXPECT_PRED2(contains, result.failure, "the format-0 file is larger than 16 MB");
+    EXPECT_EQ(sink.shown, (std::vector<ShownMessage>{{"Tunewright Creator",
+                              "An error has occured while loading huge.mid.", MessageIcon::Exclamation}}));
+}
+
 // A channel's events may lie further apart than one delta time can say.
 TEST(Format0Split, LongGapsOfAChannelStayAtTheirTicks)
 {

@@ -6,6 +6,7 @@
 #include "midifile/ByteSource.h"
 #include "midifile/SongLoader.h"
 #include "model/Failure.h"
+#include "model/Encodings.h"
 #include "model/Song.h"
 
 #include <algorithm>
@@ -88,8 +89,10 @@ inline LoadOutcome loadChecked(Song& song, const std::string& path, ByteSource& 
     const LoadResult result = tw::loadSong(song, path, file, kar, sink);
     if (layout)
         *layout = result.layout;
-    TW_FUZZ_CHECK(kar || result.layout == FileLayout::Standard, "a MIDI load converted a layout");
-    TW_FUZZ_CHECK(result.layout == FileLayout::Converted || song.DroppedEvents.empty(), "a standard load left out events");
+    TW_FUZZ_CHECK(kar || result.layout != FileLayout::Converted, "a MIDI load converted a layout");
+    TW_FUZZ_CHECK(result.layout != FileLayout::Standard || result.lyricsFound || song.DroppedEvents.empty(),
+        "a standard load without lyrics found left out events");
+    TW_FUZZ_CHECK(findOfferedEncoding(song.Encoding) != nullptr, song.Encoding);
     TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");
     TW_FUZZ_CHECK(result.songLength >= 0, std::to_string(result.songLength));
     LoadOutcome outcome;
@@ -132,12 +135,11 @@ inline void checkSong(const Song& song, const LoadOutcome& outcome, bool kar)
     if (outcome.notesRead && !outcome.threw) {
         // A karaoke load whose file has another layout reads it as music throughout.
         TW_FUZZ_CHECK(kar || !song.SourceIsKar, "a MIDI load became a karaoke load");
-        TW_FUZZ_CHECK(song.TrackCount >= 1 && song.TrackCount <= (song.SourceIsKar ? 13 : 15),
-            std::to_string(song.TrackCount));
+        TW_FUZZ_CHECK(song.TrackCount >= 1, std::to_string(song.TrackCount));
         TW_FUZZ_CHECK(song.TrackList.size() == static_cast<std::size_t>(song.TrackCount));
         TW_FUZZ_CHECK(song.Division > 0, std::to_string(song.Division));
-        for (int i = 1; i <= kTrackBoxes; ++i)
-            TW_FUZZ_CHECK(song.TrackVisibility(i) == (i <= song.TrackCount ? kTrackShown : kTrackAbsent));
+        TW_FUZZ_CHECK(song.TrackVisibilityList ==
+            std::vector<int>(static_cast<std::size_t>(song.TrackCount), kTrackShown));
         for (const TrackRec& track : song.TrackList)
             TW_FUZZ_CHECK(track.hasSlots());
     }

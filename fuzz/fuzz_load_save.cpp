@@ -3,9 +3,10 @@
 // loads again as karaoke its texts and lyrics must come back, and saving it once more must
 // give the same bytes. Nothing touches the disk.
 //
-// A karaoke load of a file of another layout reads every chunk after the first as music and
-// marks its karaoke texts to be left out on saving: the saved file must then be of the
-// standard layout, with the same notes in its music tracks.
+// A karaoke load of a file of another layout (and any load of a format-0 file, through its
+// split image, or of a MIDI file that holds lyrics) reads every chunk after the first as
+// music and marks its karaoke texts to be left out on saving: the saved file must then be of
+// the standard layout, with the same notes in its music tracks.
 //
 // Input: one control byte, four bytes that place a lyric, then the file.
 //   control bit 0: load as karaoke; bit 1: add a 256-byte lyric, which must be refused;
@@ -77,7 +78,8 @@ LoadOutcome load(Song& song, std::span<const std::uint8_t> bytes, bool kar, File
     RecordingSink sink;
     MemorySource source(bytes);
     const LoadOutcome outcome = loadChecked(song, kar ? "fuzz.kar" : "fuzz.mid", source, kar, sink, &layout);
-    TW_FUZZ_CHECK(layout == FileLayout::Standard || (!song.SourceIsKar && (!outcome.loaded(kar) || song.TargetPath == "fuzz.kar")));
+    TW_FUZZ_CHECK(layout == FileLayout::Standard ||
+        (!song.SourceIsKar && (!outcome.loaded(kar) || song.TargetPath == (kar ? "fuzz.kar" : ""))));
     return outcome;
 }
 
@@ -138,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reloaded.loaded(true))
         return 0;
     TW_FUZZ_CHECK(savedLayout == FileLayout::Standard, "the saved file is not of the standard layout");
-    // The same music tracks (up to the 13 a karaoke load reads), with the same notes.
+    // The same music tracks, with the same notes.
     const std::vector<std::string> notesAgain = gridOf(again);
     const std::size_t compared = std::min(notes.size(), notesAgain.size());
     TW_FUZZ_CHECK(std::equal(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(compared), notesAgain.begin()),

@@ -1,17 +1,26 @@
-// `tunewright-kar dump [--kar|--mid] FILE`: the loaded song as one JSON object.
+// `tunewright-kar dump [--kar|--mid] [--encoding NAME] FILE`: the loaded song as one JSON object.
 #include "Tool.h"
 
-#include "model/Cp1252.h"
+#include "textcodec/TextCodec.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr std::string_view kUsage = "dump [--kar|--mid] FILE";
+constexpr std::string_view kUsage = "dump [--kar|--mid] [--encoding NAME] FILE";
 
 using tw::kar::jsonString;
 
-std::string songText(const std::string& bytes) { return jsonString(tw::cp1252ToUtf8(bytes)); }
+
+std::string layoutName(tw::FileLayout layout)
+{
+    switch (layout) {
+    case tw::FileLayout::Converted: return "\"converted\"";
+    case tw::FileLayout::Split: return "\"split\"";
+    case tw::FileLayout::Standard: break;
+    }
+    return "\"standard\"";
+}
 
 // Flushes the buffer to standard output once it is large, so a big song streams out.
 bool flushIfLarge(std::string& out)
@@ -33,7 +42,8 @@ int runDump(const std::vector<std::string>& arguments)
     std::vector<std::string> args = arguments;
     LoadAs as = LoadAs::ByName;
     std::string error;
-    if (!takeLoadOption(args, as, error))
+    std::string encoding;
+    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
         return usageError("dump", kUsage, error);
     for (const std::string& a : args)
         if (a.starts_with("--"))
@@ -42,7 +52,7 @@ int runDump(const std::vector<std::string>& arguments)
         return usageError("dump", kUsage, args.empty() ? "give the file to dump" : "give one file");
     const std::string& path = args[0];
 
-    ToolLoad load = loadForTool(path, as);
+    ToolLoad load = loadForTool(path, as, encoding);
     if (!load.result.ok) {
         std::string messages;
         for (const std::string& m : load.messages)
@@ -54,12 +64,13 @@ int runDump(const std::vector<std::string>& arguments)
     }
 
     const Song& song = load.song;
+    auto songText = [&](const std::string& bytes) { return jsonString(textcodec::toUtf8(bytes, song.Encoding)); };
     std::string out = "{\"ok\": true, \"division\": " + std::to_string(song.Division) +
         ", \"songLength\": " + std::to_string(load.result.songLength) +
         ", \"trackCount\": " + std::to_string(song.TrackCount) +
         ", \"melodyTrack\": " + std::to_string(song.MelodyTrack) +
         ", \"sourceIsKar\": " + (song.SourceIsKar ? "true" : "false") +
-        ", \"layout\": " + (load.result.layout == FileLayout::Converted ? "\"converted\"" : "\"standard\"") +
+        ", \"layout\": " + layoutName(load.result.layout) + ", \"encoding\": " + jsonString(song.Encoding) +
         ", \"tracks\": [";
     bool ok = true;
     for (int i = 1; i <= song.TrackCount; ++i) {

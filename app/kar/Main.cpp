@@ -2,6 +2,8 @@
 // and for checking files. One subcommand per task, found in the table below.
 #include "Tool.h"
 
+#include "model/Encodings.h"
+
 #ifdef TW_WITH_RENDER
 #include "RenderLauncher.h"
 #endif
@@ -20,8 +22,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"dump", runDump, "dump [--kar|--mid] FILE", "print the loaded song as JSON"},
-    {"make", runMake, "make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...",
+    {"dump", runDump, "dump [--kar|--mid] [--encoding NAME] FILE", "print the loaded song as JSON"},
+    {"make", runMake,
+        "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...",
         "save IN as the karaoke file OUT with lyrics and texts"},
     {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
     {"syllables", runSyllables, "syllables [--lang LL_CC] FILE",
@@ -41,6 +44,10 @@ void printUsage(std::FILE* to)
         std::fprintf(to, "  tunewright-kar %.*s\n      %.*s\n", static_cast<int>(c.usage.size()), c.usage.data(),
             static_cast<int>(c.summary.size()), c.summary.data());
     std::fprintf(to, "Without --kar or --mid a file is loaded as karaoke when its name ends in .kar.\n");
+    std::fprintf(to, "Without --encoding the texts' encoding is the one the load detects. NAME is one of:\n ");
+    for (const tw::OfferedEncoding& e : tw::kOfferedEncodings)
+        std::fprintf(to, " %.*s", static_cast<int>(e.name.size()), e.name.data());
+    std::fprintf(to, "\n");
 }
 
 } // namespace

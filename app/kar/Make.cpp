@@ -1,11 +1,11 @@
-// `tunewright-kar make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...`:
-// loads IN, sets lyrics and texts, saves OUT with the karaoke writer.
+// `tunewright-kar make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]...
+// [--title TEXT]...`: loads IN, sets lyrics and texts, saves OUT with the karaoke writer.
 #include "Tool.h"
 
 #include "midifile/KarWriter.h"
-#include "model/Cp1252.h"
 #include "model/Failure.h"
 #include "model/Texts.h"
+#include "textcodec/TextCodec.h"
 
 #include <charconv>
 #include <cstdio>
@@ -14,32 +14,32 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "make [--kar|--mid] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...";
+constexpr std::string_view kUsage =
+    "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...";
 constexpr std::size_t kMaxInfoOptions = 2;
 constexpr std::size_t kMaxTitleOptions = 3;
 
 struct MakeOptions {
     tw::kar::LoadAs as = tw::kar::LoadAs::ByName;
+    std::string encoding;
     std::vector<std::string> files;
     std::optional<std::string> lyrics;
     std::vector<std::string> info;
     std::vector<std::string> titles;
 };
 
-// A command-line or lyric-file text (UTF-8) as the song holds it; nothing when Windows-1252
-// cannot hold it, with the reason in `error`.
-std::optional<std::string> songBytes(const std::string& utf8, std::string& error)
+// A command-line or lyric-file text (UTF-8) as the song holds it, in its encoding; nothing
+// when the encoding cannot hold it, with the reason in `error`.
+std::optional<std::string> songBytes(const std::string& utf8, const std::string& encoding, std::string& error)
 {
-    tw::Cp1252Encoding e = tw::utf8ToCp1252(utf8);
-    if (e.invalid > 0) {
+    if (!tw::isValidUtf8(utf8)) {
         error = "is not valid UTF-8";
         return std::nullopt;
     }
-    if (e.unmappable > 0) {
-        error = "has characters that Windows-1252 cannot hold";
-        return std::nullopt;
-    }
-    return e.bytes;
+    std::optional<std::string> bytes = tw::textcodec::fromUtf8(utf8, encoding);
+    if (!bytes)
+        error = "has characters that " + encoding + " cannot hold";
+    return bytes;
 }
 
 class StderrSink final : public tw::MessageSink {
@@ -78,7 +78,7 @@ std::string readLyricSheet(const std::string& path, tw::Song& song, tw::Slot son
             return where() + "slot " + std::to_string(slot) + " lies beyond the song's last slot, " +
                 std::to_string(songLength);
         std::string error;
-        std::optional<std::string> text = songBytes(line.substr(tab + 1), error);
+        std::optional<std::string> text = songBytes(line.substr(tab + 1), song.Encoding, error);
         if (!text)
             return where() + "the text " + error;
         song.Lyrics().set(slot, std::move(*text));
@@ -104,6 +104,13 @@ int runMake(const std::vector<std::string>& args)
             kar = true;
         } else if (word == "--mid") {
             mid = true;
+        } else if (word == "--encoding") {
+            std::vector<std::string> option = {word};
+            if (i + 1 < args.size())
+                option.push_back(args[++i]);
+            std::string error;
+            if (!takeEncodingOption(option, o.encoding, error))
+                return usageError("make", kUsage, error);
         } else if (word == "--lyrics" || word == "--info" || word == "--title") {
             if (i + 1 == args.size())
                 return usageError("make", kUsage, word + " needs a value");
@@ -133,7 +140,7 @@ int runMake(const std::vector<std::string>& args)
 
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
-    ToolLoad load = loadForTool(in, o.as);
+    ToolLoad load = loadForTool(in, o.as, o.encoding);
     if (!load.result.ok) {
         reportFailedLoad("make", in, load);
         return kExitFailed;
@@ -152,7 +159,7 @@ int runMake(const std::vector<std::string>& args)
     auto setLines = [&](const std::vector<std::string>& values, std::string* const* lines, const char* option) {
         for (std::size_t k = 0; k < values.size(); ++k) {
             std::string error;
-            std::optional<std::string> text = songBytes(values[k], error);
+            std::optional<std::string> text = songBytes(values[k], song.Encoding, error);
             if (!text) {
                 std::fprintf(stderr, "tunewright-kar make: %s \"%s\" %s\n", option, values[k].c_str(), error.c_str());
                 return false;

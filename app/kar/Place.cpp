@@ -10,6 +10,7 @@
 #include "model/Failure.h"
 
 #include <charconv>
+#include <limits>
 #include <cstdio>
 
 namespace {
@@ -92,7 +93,7 @@ int runPlace(const std::vector<std::string>& arguments)
     Song& song = load.song;
     const Slot songLength = load.result.songLength;
 
-    const int melody = track ? static_cast<int>(std::min<std::int64_t>(*track, kTrackBoxes + 1)) : song.MelodyTrack;
+    const int melody = track ? static_cast<int>(std::min<std::int64_t>(*track, std::numeric_limits<int>::max())) : song.MelodyTrack;
     if (track && (melody < 1 || melody > song.TrackCount)) {
         std::fprintf(stderr, "tunewright-kar place: the song has music tracks 1 to %d, not %s\n", song.TrackCount,
             trackText->c_str());

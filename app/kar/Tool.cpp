@@ -1,6 +1,7 @@
 // The subcommands' shared pieces.
 #include "Tool.h"
 
+#include "model/Encodings.h"
 #include "model/Failure.h"
 
 #include <cstdio>
@@ -79,12 +80,43 @@ bool takeLoadOption(std::vector<std::string>& args, LoadAs& as, std::string& err
     return true;
 }
 
-ToolLoad loadForTool(const std::string& path, LoadAs as)
+bool takeEncodingOption(std::vector<std::string>& args, std::string& encoding, std::string& error)
+{
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--encoding") {
+            rest.push_back(std::move(args[i]));
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            error = "--encoding needs a name";
+            return false;
+        }
+        if (!encoding.empty()) {
+            error = "give --encoding once";
+            return false;
+        }
+        const OfferedEncoding* offered = findOfferedEncoding(args[++i]);
+        if (offered == nullptr) {
+            error = "unknown encoding " + args[i] + "; one of:";
+            for (const OfferedEncoding& e : kOfferedEncodings)
+                error += " " + std::string(e.name);
+            return false;
+        }
+        encoding = offered->name;
+    }
+    args = std::move(rest);
+    return true;
+}
+
+ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding)
 {
     ToolLoad load;
     bool kar = as == LoadAs::Karaoke || (as == LoadAs::ByName && hasKaraokeExtension(path));
     CollectingSink sink(load.messages);
     load.result = loadSong(load.song, path, kar, sink);
+    if (!encoding.empty())
+        load.song.Encoding = encoding;
     return load;
 }
 

@@ -25,14 +25,20 @@ enum class LoadAs { ByName, Karaoke, Midi };
 // when both kinds are asked for.
 bool takeLoadOption(std::vector<std::string>& args, LoadAs& as, std::string& error);
 
+// Takes --encoding NAME out of args: the text encoding the song's texts are read and written
+// in, instead of the one the load detects. False after a usage error (no name, a name not
+// offered, given twice).
+bool takeEncodingOption(std::vector<std::string>& args, std::string& encoding, std::string& error);
+
 struct ToolLoad {
     Song song;
     LoadResult result;
     std::vector<std::string> messages; // the texts the program would show, in order
 };
 
-// Loads path as the load commands do: karaoke for --kar or, by name, a ".kar" file.
-ToolLoad loadForTool(const std::string& path, LoadAs as);
+// Loads path as the load commands do: karaoke for --kar or, by name, a ".kar" file. A
+// non-empty `encoding` then replaces the detected one, as the window's menu does.
+ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding = {});
 
 // The run-time failure of a load, naming the file.
 std::string failureText(const std::string& path, const LoadResult& result);

@@ -90,11 +90,13 @@ bool ByteCursor::tagAt(std::uint64_t pos, std::string_view tag)
 
 ByteCursor::Vlq ByteCursor::vlq(std::uint64_t pos)
 {
+    const std::uint64_t first = pos;
     std::uint8_t b = at(pos);
     std::uint64_t value = b & 0x7F;
-    while (b & 0x80) {
-        if (value > (kMaxVlq >> 7))
-            throw RuntimeFailure("a variable-length quantity at byte " + std::to_string(pos) + " is too large");
+    for (int bytes = 1; b & 0x80; ++bytes) {
+        if (bytes == kMaxVlqBytes)
+            throw RuntimeFailure("the variable-length quantity at byte " + std::to_string(first) + " is longer than " +
+                std::to_string(kMaxVlqBytes) + " bytes");
         b = at(++pos);
         value = (value << 7) | (b & 0x7F);
     }
@@ -107,8 +109,8 @@ std::optional<ByteCursor::Vlq> ByteCursor::tryVlq(std::uint64_t pos)
         return std::nullopt;
     std::uint8_t b = at(pos);
     std::uint64_t value = b & 0x7F;
-    while (b & 0x80) {
-        if (value > (kMaxVlq >> 7) || ++pos >= m_limit)
+    for (int bytes = 1; b & 0x80; ++bytes) {
+        if (bytes == kMaxVlqBytes || ++pos >= m_limit)
             return std::nullopt;
         b = at(pos);
         value = (value << 7) | (b & 0x7F);

@@ -42,10 +42,10 @@ public:
         std::uint64_t value;
         std::uint64_t last; // position of its last byte
     };
-    // A variable-length quantity at pos. Values are held to kMaxVlq so that tick sums
-    // cannot overflow; a longer one is a run-time failure, as is running past the limit.
+    // A variable-length quantity at pos: at most kMaxVlqBytes bytes, the standard's limit. A
+    // longer one is a fault of the file, a run-time failure, as is running past the limit.
     Vlq vlq(std::uint64_t pos);
-    // The same, but nothing when it would run past the limit or exceed kMaxVlq.
+    // The same, but nothing when it would run past the limit or be too long.
     std::optional<Vlq> tryVlq(std::uint64_t pos);
 
     // n bytes from pos as text, one byte per character.
@@ -56,7 +56,8 @@ public:
 
     [[noreturn]] void fail(std::uint64_t pos) const;
 
-    static constexpr std::uint64_t kMaxVlq = (std::uint64_t{1} << 47) - 1;
+    static constexpr int kMaxVlqBytes = 4;
+    static constexpr std::uint64_t kMaxVlq = 0x0FFFFFFF;
 
 private:
     std::uint8_t slowAt(std::uint64_t pos);

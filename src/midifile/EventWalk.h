@@ -12,22 +12,29 @@
 
 namespace tw::walk {
 
-// Where a meta event's data starts, its length in `length`. The length is a variable-length
-// quantity, except that older tools wrote a single byte 128..255: when the quantity (with
-// the data it announces) would run past the chunk, that single byte is the length.
-inline std::uint64_t metaData(ByteCursor& c, std::uint64_t lengthPos, std::uint64_t& length)
+// How a track chunk gives the lengths of its meta events: as variable-length quantities, as
+// the standard has them, or as one byte 0..255, as older karaoke writers wrote their long
+// lines. The two differ only for a length byte of 128 or more.
+enum class MetaLengths { Variable, OneByte };
+
+// Where a meta event's data starts, its length in `length`. `sawLongLength` is set when the
+// length byte is 128 or more, the one case where the two readings part.
+inline std::uint64_t metaData(ByteCursor& c, std::uint64_t lengthPos, std::uint64_t& length, MetaLengths lengths,
+    bool& sawLongLength)
 {
     std::uint8_t first = c.at(lengthPos);
     if (first < 0x80) [[likely]] {
         length = first;
         return lengthPos + 1;
     }
-    if (auto v = c.tryVlq(lengthPos); v && v->value <= c.limit() - (v->last + 1)) {
-        length = v->value;
-        return v->last + 1;
+    sawLongLength = true;
+    if (lengths == MetaLengths::OneByte) {
+        length = first;
+        return lengthPos + 1;
     }
-    length = first;
-    return lengthPos + 1;
+    ByteCursor::Vlq v = c.vlq(lengthPos);
+    length = v.value;
+    return v.last + 1;
 }
 
 inline void checkTick(Tick w)
@@ -48,6 +55,14 @@ struct MetaEvent {
     bool afterStrayByte;
 };
 
+// A channel message, or a system event 0xF0..0xFE, for a walk that copies events.
+struct Message {
+    Tick w;
+    std::uint8_t status; // the running status, when the event has none of its own
+    std::uint64_t data;  // its data bytes; a system event's after its length
+    std::uint64_t length;
+};
+
 struct TrackEnd {
     std::uint64_t next; // where the next chunk starts: right after the end-of-track event
     Tick endTick;       // absolute tick of the end-of-track event
@@ -56,14 +71,13 @@ struct TrackEnd {
 // Walks one track's events from `pos` up to its end-of-track event. `status` is the running
 // status, carried in and out so that a track begins with the last status of the one before.
 // `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
-// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). What else it
-// has, it is told of: meta(MetaEvent) for every meta event but the end of track,
-// channel(w, status, data1, data2) for every channel message (data2 is 0 for the one-byte
-// messages 0xCn and 0xDn), program(w, status, number) for every program change, and
-// system(w, status, dataPos, length) for the messages 0xF0 to 0xFE with their data's place in
-// the file.
+// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
+// also has meta(MetaEvent), it is told of every meta event but the end of track; when it
+// has program(w, status, number), of every program change; when it has message(Message),
+// of every other event.
 template <typename Notes>
-TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes)
+TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes& notes, MetaLengths lengths,
+    bool& sawLongLength)
 {
     Tick w = 0;
     bool stray = false;
@@ -72,9 +86,10 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         const bool afterStray = std::exchange(stray, false);
         std::uint8_t x = c.at(pos);
         std::uint64_t delta = x & 0x7F;
-        while (x & 0x80) {
-            if (delta > (ByteCursor::kMaxVlq >> 7))
-                throw RuntimeFailure("a delta time at byte " + std::to_string(pos) + " is too large");
+        for (int bytes = 1; x & 0x80; ++bytes) {
+            if (bytes == ByteCursor::kMaxVlqBytes)
+                throw RuntimeFailure("the delta time at byte " + std::to_string(start) + " is longer than " +
+                    std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
             x = c.at(++pos);
             delta = (delta << 7) | (x & 0x7F);
         }
@@ -88,7 +103,7 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
                 return {q + 4, w};
             }
             std::uint64_t length = 0;
-            const std::uint64_t data = metaData(c, q + 3, length);
+            const std::uint64_t data = metaData(c, q + 3, length, lengths, sawLongLength);
             if constexpr (requires { notes.meta(MetaEvent{}); })
                 notes.meta(MetaEvent{w, c.at(q + 2), start, data, length, afterStray});
             pos = data + length;
@@ -107,49 +122,105 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         } else {
             status = b;
         }
-        if constexpr (requires { notes.channel(w, s, std::uint8_t{}, std::uint8_t{}); }) {
-            if (s < 0xF0) {
-                const bool oneByte = (s >> 4) == 0xC || (s >> 4) == 0xD;
-                notes.channel(w, s, c.at(data), oneByte ? std::uint8_t{0} : c.at(data + 1));
-            }
-        }
+        std::uint64_t next = 0;
         switch (s >> 4) {
         case 0x8:
-            if constexpr (requires { notes.close(w, s, std::uint8_t{}); })
-                notes.close(w, s, c.at(data));
-            pos = data + 2;
+            notes.close(w, s, c.at(data));
+            next = data + 2;
             break;
         case 0x9: {
-            if constexpr (requires { notes.add(w, s, std::uint8_t{}); }) {
-                std::uint8_t pitch = c.at(data);
-                if (c.at(data + 1) != 0)
-                    notes.add(w, s, pitch);
-                else
-                    notes.close(w, s, pitch);
-            }
-            pos = data + 2;
+            std::uint8_t pitch = c.at(data);
+            if (c.at(data + 1) != 0)
+                notes.add(w, s, pitch);
+            else
+                notes.close(w, s, pitch);
+            next = data + 2;
             break;
         }
         case 0xC:
             if constexpr (requires { notes.program(w, s, std::uint8_t{}); })
                 notes.program(w, s, c.at(data));
-            pos = data + 1;
+            next = data + 1;
             break;
         case 0xD:
-            pos = data + 1;
+            next = data + 1;
             break;
         case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
             ByteCursor::Vlq n = c.vlq(q + 2);
-            pos = n.last + 1 + n.value;
-            if constexpr (requires { notes.system(w, s, std::uint64_t{}, std::uint64_t{}); })
-                notes.system(w, s, n.last + 1, n.value);
+            data = n.last + 1;
+            next = data + n.value;
             break;
         }
         default: // 0xA, 0xB, 0xE
-            pos = data + 2;
+            next = data + 2;
             break;
         }
+        if constexpr (requires { notes.message(Message{}); }) {
+            if (s < 0xF0)
+                c.at(next - 1); // the data bytes must be in the track before they are copied
+            notes.message(Message{w, s, data, next - data});
+        }
+        pos = next;
     }
+}
+
+struct IgnoreNotes {
+    void add(Tick, std::uint8_t, std::uint8_t) {}
+    void close(Tick, std::uint8_t, std::uint8_t) {}
+};
+
+// The meta-length reading under which the chunk whose events run from `pos` to `end` (the
+// cursor's limit) ends exactly at its end-of-track event: variable-length quantities unless
+// that reading does not fit and one-byte lengths do. When neither fits, the reading that
+// can be walked at all, variable lengths first. `status` is the running status carried in.
+inline MetaLengths chunkMetaLengths(ByteCursor& c, std::uint64_t pos, std::uint64_t end, std::uint8_t status)
+{
+    IgnoreNotes ignore;
+    bool sawLong = false;
+    bool variableWalks = true;
+    try {
+        std::uint8_t s = status;
+        if (walkTrack(c, pos, s, ignore, MetaLengths::Variable, sawLong).next == end || !sawLong)
+            return MetaLengths::Variable;
+    } catch (const RuntimeFailure&) {
+        if (!sawLong)
+            return MetaLengths::Variable; // the one-byte reading is the same and fails the same
+        variableWalks = false;
+    }
+    try {
+        std::uint8_t s = status;
+        bool unused = false;
+        if (walkTrack(c, pos, s, ignore, MetaLengths::OneByte, unused).next == end || !variableWalks)
+            return MetaLengths::OneByte;
+    } catch (const RuntimeFailure&) {
+    }
+    return MetaLengths::Variable;
+}
+
+// Walks a track chunk (events from `pos`, the cursor limited to the chunk's `end`) under
+// the meta-length reading that fits it. The usual chunk is walked once: only one that holds
+// a meta length of 128 or more and does not end exactly at its end under variable lengths
+// is walked again. A walk that begins again first calls notes.restart(), when it has one,
+// to forget what the reading that was not kept told it.
+template <typename Notes>
+TrackEnd walkChunk(ByteCursor& c, std::uint64_t pos, std::uint64_t end, std::uint8_t& status, Notes& notes)
+{
+    const std::uint8_t statusIn = status;
+    bool sawLong = false;
+    try {
+        TrackEnd variable = walkTrack(c, pos, status, notes, MetaLengths::Variable, sawLong);
+        if (variable.next == end || !sawLong)
+            return variable;
+    } catch (const RuntimeFailure&) {
+        if (!sawLong)
+            throw;
+    }
+    const MetaLengths lengths = chunkMetaLengths(c, pos, end, statusIn);
+    if constexpr (requires { notes.restart(); })
+        notes.restart();
+    status = statusIn;
+    bool unused = false;
+    return walkTrack(c, pos, status, notes, lengths, unused);
 }
 
 } // namespace tw::walk

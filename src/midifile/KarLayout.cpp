@@ -58,6 +58,7 @@ struct ChunkSummary {
     bool holdsL = false; // a text event with "@L"
     std::uint64_t lyricEvents = 0; // lyric events (FF 05) that are not tag lines
     std::uint64_t textLines = 0;   // text events (FF 01) that are not tag lines
+    std::uint64_t markedLines = 0; // of those, the ones that start a paragraph or a line
 
     void count(const TextEvent& e)
     {
@@ -70,17 +71,29 @@ struct ChunkSummary {
             holdsK = holdsK || contains(e.text, "@K");
             holdsL = holdsL || contains(e.text, "@L");
         }
-        if (e.isLyricCandidate())
+        if (e.isLyricCandidate()) {
             ++(e.type == kMetaLyric ? lyricEvents : textLines);
+            if (e.type == kMetaText && withoutMark(e.text).size() < e.text.size())
+                ++markedLines;
+        }
     }
 };
 
-// Hands a visitor every text, lyric and track name event of a chunk, and notes whether the
-// chunk sounds, walking it as the note reader does.
-template <typename Visit> class TextWalk {
+// Gathers every text, lyric and track name event of a chunk, and notes whether the chunk
+// sounds, walking it as the note reader does. The events are handed on only once the chunk
+// has been walked, since a chunk may be walked twice (walk::walkChunk).
+class TextWalk {
 public:
-    TextWalk(ByteCursor& c, Visit& visit, bool& sounds) : m_c(c), m_visit(visit), m_sounds(sounds) {}
+    explicit TextWalk(ByteCursor& c) : m_c(c) {}
 
+    bool sounds() const { return m_sounds; }
+    std::vector<TextEvent>& events() { return m_events; }
+
+    void restart()
+    {
+        m_sounds = false;
+        m_events.clear();
+    }
     void add(Tick, std::uint8_t, std::uint8_t) { m_sounds = true; }
     void close(Tick, std::uint8_t, std::uint8_t) {}
     void meta(const walk::MetaEvent& e)
@@ -91,13 +104,13 @@ public:
         // where it is, unread, like any event the layout does not know.
         if (e.afterStrayByte)
             return;
-        m_visit(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
+        m_events.push_back(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
     }
 
 private:
     ByteCursor& m_c;
-    Visit& m_visit;
-    bool& m_sounds;
+    bool m_sounds = false;
+    std::vector<TextEvent> m_events;
 };
 
 // Walks track chunks 1..last by their declared lengths, as the writer copies them, and gives
@@ -115,17 +128,15 @@ template <typename Visit> std::vector<bool> walkChunks(ByteCursor& c, int first,
         const std::uint64_t end = pos + 8 + c.bigEndian32(pos + 4);
         if (number <= 2)
             status = 0;
-        bool chunkSounds = false;
-        auto visitChunk = [&](TextEvent e) {
-            if (number >= first)
-                visit(number, std::move(e));
-        };
-        TextWalk walker(c, visitChunk, chunkSounds);
+        TextWalk walker(c);
         c.limitTo(end, "track chunk " + std::to_string(number) + " has no end-of-track event within its chunk");
-        walk::walkTrack(c, pos + 8, status, walker);
+        walk::walkChunk(c, pos + 8, end, status, walker);
         c.limitToFile();
-        if (number >= first)
-            sounds.push_back(chunkSounds);
+        if (number >= first) {
+            for (TextEvent& e : walker.events())
+                visit(number, std::move(e));
+            sounds.push_back(walker.sounds());
+        }
         pos = end;
     }
     return sounds;
@@ -141,22 +152,71 @@ std::vector<ChunkSummary> summarise(ByteCursor& c, int first, int last)
     return chunks;
 }
 
+// Where the lyrics are looked for. A karaoke file's text events are its lyrics; a MIDI
+// file's text events are as often remarks and credits, so they count only in a chunk that
+// lays them out as karaoke lyrics, with paragraph and line marks.
+enum class LyricSearch { Karaoke, Midi };
+
 // The chunk whose lyrics the song takes (1 for the first), or 0 when none holds any.
-int chooseLyricChunk(const std::vector<ChunkSummary>& chunks)
+int chooseLyricChunk(const std::vector<ChunkSummary>& chunks, LyricSearch search)
 {
+    auto textLines = [&](const ChunkSummary& chunk) {
+        return search == LyricSearch::Karaoke || chunk.markedLines > 0 ? chunk.textLines : 0;
+    };
     for (std::size_t i = 0; i < chunks.size(); ++i)
-        if (chunks[i].namedWords && chunks[i].lyricEvents + chunks[i].textLines > 0)
+        if (chunks[i].namedWords && chunks[i].lyricEvents + textLines(chunks[i]) > 0)
             return static_cast<int>(i) + 1;
+    std::vector<ChunkSummary> counted = chunks;
+    for (ChunkSummary& chunk : counted)
+        chunk.textLines = textLines(chunk);
     for (auto count : {&ChunkSummary::lyricEvents, &ChunkSummary::textLines}) {
-        std::size_t most = chunks.size();
-        for (std::size_t i = 0; i < chunks.size(); ++i)
-            if (chunks[i].*count > 0 && (most == chunks.size() || chunks[i].*count > chunks[most].*count))
+        std::size_t most = counted.size();
+        for (std::size_t i = 0; i < counted.size(); ++i)
+            if (counted[i].*count > 0 && (most == counted.size() || counted[i].*count > counted[most].*count))
                 most = i;
-        if (most < chunks.size())
+        if (most < counted.size())
             return static_cast<int>(most) + 1;
     }
     return 0;
 }
+
+// Lyrics written to the recommended practice end a line with CR and a paragraph with LF, at
+// the end of a lyric or as a lyric of their own; karaoke lyrics instead start the next line
+// with "/" and the next paragraph with "\\". Turns the one into the other, in lyric order.
+class LineMarks {
+public:
+    // The lyric as the song holds it; empty when it was only an end of line.
+    std::string convert(std::string text)
+    {
+        char lead = 0;
+        while (!text.empty() && isBreak(text.front())) {
+            lead = stronger(lead, markOf(text.front()));
+            text.erase(0, 1);
+        }
+        char trail = 0;
+        while (!text.empty() && isBreak(text.back())) {
+            trail = stronger(trail, markOf(text.back()));
+            text.pop_back();
+        }
+        const char mark = stronger(m_pending, lead);
+        if (text.empty()) {
+            m_pending = stronger(mark, trail);
+            return text;
+        }
+        m_pending = trail;
+        if (mark != 0 && withoutMark(text).size() == text.size())
+            text.insert(0, 1, mark);
+        return text;
+    }
+
+private:
+    static bool isBreak(char c) { return c == '\r' || c == '\n'; }
+    static char markOf(char c) { return c == '\n' ? '\\' : '/'; }
+    // A paragraph ends its line too.
+    static char stronger(char a, char b) { return a == '\\' || b == '\\' ? '\\' : a != 0 ? a : b; }
+
+    char m_pending = 0;
+};
 
 // The information and title lines, counted as the standard layout's reader counts them.
 class TaggedLines {
@@ -223,15 +283,21 @@ FileLayout chooseKarLayout(Song& song, ByteSource& file)
     return layout;
 }
 
-void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
+namespace {
+
+// The texts of a file whose lyrics are not in a words track of the standard layout: the
+// lyrics and the tag lines of every track, and the events that saving leaves out (see
+// ReadConvertedKarText). False, with the song untouched, when a MIDI search finds no lyrics.
+bool takeTextsWhereTheyAre(Song& song, ByteSource& file, LyricSearch search)
 {
-    song.TargetPath = path;
     ByteCursor c(file);
     if (!c.tagAt(0, "MThd"))
         throw RuntimeFailure("the file does not begin with a MIDI header");
     const int chunkCount = header::field16(c, 10, "track count");
     const std::vector<ChunkSummary> chunks = summarise(c, 1, chunkCount);
-    const int lyricChunk = chooseLyricChunk(chunks);
+    const int lyricChunk = chooseLyricChunk(chunks, search);
+    if (search == LyricSearch::Midi && lyricChunk == 0)
+        return false;
     auto soundless = [&](int number) { return !chunks[static_cast<std::size_t>(number - 1)].sounds; };
 
     std::vector<DroppedEvent> dropped;
@@ -239,6 +305,7 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
 
     // Tag lines of every track, the lyrics of the lyric track, the old tracks' names.
     TaggedLines lines(song);
+    LineMarks marks;
     walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
         if (e.type == kMetaTrackName) {
             if (soundless(number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
@@ -246,7 +313,9 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
         } else if (lines.take(e.text) || isTagLine(e.text)) {
             drop(number, e);
         } else if (number == lyricChunk) {
-            song.Lyrics().set(slotOfTick(e.w, song.Division), e.text);
+            std::string lyric = marks.convert(e.text);
+            if (!lyric.empty())
+                song.Lyrics().set(slotOfTick(e.w, song.Division), std::move(lyric));
             drop(number, e);
         }
     });
@@ -265,6 +334,20 @@ void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
     std::sort(dropped.begin(), dropped.end(),
         [](const DroppedEvent& a, const DroppedEvent& b) { return a.offset < b.offset; });
     song.DroppedEvents = std::move(dropped);
+    return true;
+}
+
+} // namespace
+
+void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
+{
+    song.TargetPath = path;
+    takeTextsWhereTheyAre(song, file, LyricSearch::Karaoke);
+}
+
+bool FindMidiLyrics(Song& song, ByteSource& file)
+{
+    return takeTextsWhereTheyAre(song, file, LyricSearch::Midi);
 }
 
 bool readKarTextOfLayout(Song& song, const std::string& path, ByteSource& file, FileLayout layout,

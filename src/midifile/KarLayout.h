@@ -14,6 +14,7 @@ namespace tw {
 enum class FileLayout {
     Standard,  // read as the layout says (and every MIDI file)
     Converted, // every chunk after the first is music; its texts were found where they are
+    Split,     // a format-0 file, read as its split image (Format0Split.h); texts found as converted
 };
 
 // Standard when neither the second nor the third chunk holds a note-on with a velocity above
@@ -32,7 +33,8 @@ FileLayout chooseKarLayout(Song& song, ByteSource& file);
 // - Lyrics: from the first track named "Words" that holds lyrics, else the track with the
 //   most lyric events (FF 05), else the one with the most text events (FF 01); its text and
 //   lyric events that are not tag lines go to the slots of their times, a later one
-//   replacing an earlier one.
+//   replacing an earlier one. Line ends of the recommended practice (a lyric that is or
+//   ends with CR or LF) become the "/" and "\\" marks of the lyric after it.
 // - "@I" and "@T" lines of any track, in file order, fill the information and title texts as
 //   in the standard layout: the signature line hidden, a third "@I" and a fourth "@T" line
 //   dropped, the text without its first two characters.
@@ -42,6 +44,12 @@ FileLayout chooseKarLayout(Song& song, ByteSource& file);
 //   or "/" aside), and a "Soft Karaoke" or "Words" track name of a track without notes.
 // Run-time failures throw RuntimeFailure.
 void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file);
+
+// Load MID File's look for lyrics already in the file: as ReadConvertedKarText (TargetPath
+// aside), except that text events (FF 01) count as lyrics only in a chunk where some start a
+// paragraph or a line ("\\" or "/"), since a MIDI file's texts are more often remarks. False,
+// and the song as it was, when no chunk holds lyrics.
+bool FindMidiLyrics(Song& song, ByteSource& file);
 
 // Load KAR File's text read for the layout found: ReadKarText for the standard layout, whose
 // result it returns, or ReadConvertedKarText (true).

@@ -54,8 +54,11 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
         return fault(texts::kProgramTitle, texts::missingTrack(path, 1, texts::kKaraokeKind));
 
     // Information track: one byte after any status from 0xF0 to 0xFE, no running status.
-    c.limitTo(chunk + 8 + c.bigEndian32(chunk + 4), "the information track has no end-of-track event within its chunk");
+    std::uint64_t end = chunk + 8 + c.bigEndian32(chunk + 4);
+    c.limitTo(end, "the information track has no end-of-track event within its chunk");
     std::uint64_t pos = chunk + 8;
+    walk::MetaLengths lengths = walk::chunkMetaLengths(c, pos, end, 0);
+    bool sawLongLength = false;
     int infoLines = 0;
     for (;;) {
         Event e = readEvent(c, pos, 0);
@@ -67,7 +70,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                 break;
             }
             std::uint64_t length = 0;
-            std::uint64_t data = walk::metaData(c, e.q + 3, length);
+            std::uint64_t data = walk::metaData(c, e.q + 3, length, lengths, sawLongLength);
             if (type == 0x01) {
                 std::string text = c.text(data, length);
                 if (contains(text, "@I") && !contains(text, texts::kSignatureMark)) {
@@ -92,8 +95,10 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
         return fault(texts::kProgramTitle, texts::missingTrack(path, 2, texts::kKaraokeKind));
 
     // Words track: titles and lyrics at the slot of their time.
-    c.limitTo(chunk + 8 + c.bigEndian32(chunk + 4), "the words track has no end-of-track event within its chunk");
+    end = chunk + 8 + c.bigEndian32(chunk + 4);
+    c.limitTo(end, "the words track has no end-of-track event within its chunk");
     pos = chunk + 8;
+    lengths = walk::chunkMetaLengths(c, pos, end, 0);
     Tick w = 0;
     int titleLines = 0;
     for (;;) {
@@ -106,7 +111,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                 return true;
             }
             std::uint64_t length = 0;
-            std::uint64_t data = walk::metaData(c, e.q + 3, length);
+            std::uint64_t data = walk::metaData(c, e.q + 3, length, lengths, sawLongLength);
             // Lyric events count as text events here: the save replaces this track, so a
             // lyric skipped here would be lost.
             if (type == 0x01 || type == 0x05) {

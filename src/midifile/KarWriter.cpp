@@ -3,6 +3,7 @@
 #include "KarWriter.h"
 
 #include "AtomicFile.h"
+#include "Format0Split.h"
 #include "Vlq.h"
 #include "model/SlotMath.h"
 #include "model/Texts.h"
@@ -70,14 +71,15 @@ template <typename WriteEvents> void appendNewTrack(Bytes& out, std::string_view
         out[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
 }
 
-// A tagged information or title line: tag then text, at most 253 characters of text.
+// A tagged information or title line: tag then text, at most 253 bytes of text in the song's
+// encoding.
 void appendTaggedLine(Bytes& out, std::string_view tag, const std::string& text, std::string_view what)
 {
     if (text.empty())
         return;
     if (text.size() > kInfoMaxChars)
         throw RuntimeFailure("the " + std::string(what) + " is " + std::to_string(text.size()) +
-            " characters long; a karaoke file holds at most " + std::to_string(kInfoMaxChars));
+            " bytes long in its encoding; a karaoke file holds at most " + std::to_string(kInfoMaxChars));
     appendMetaText(out, 0, kMetaText, std::string(tag) + text);
 }
 
@@ -309,7 +311,7 @@ void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
             break;
         if (lyric.size() > kLyricMaxBytes)
             throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
-                " characters long; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
+                " bytes long in its encoding; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
         if (slot > std::numeric_limits<Tick>::max() / song.Division)
             throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved");
         Tick tick = tickOfSlot(slot, song.Division);
@@ -401,11 +403,13 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
     MessageSink& messages)
 {
     MemorySource source(input);
-    KarPlan plan = planKar(song, source, songLength, messages);
+    SongImage image(source);
+    KarPlan plan = planKar(song, image.bytes(), songLength, messages);
+    const std::uint8_t* copied = image.isSplit() ? image.splitBytes().data() : input.data();
     Bytes out;
     out.reserve(static_cast<std::size_t>(plan.size));
     for (const KarPlan::Piece& piece : plan.pieces) {
-        const std::uint8_t* from = (piece.fromInput ? input.data() : plan.own.data()) + piece.offset;
+        const std::uint8_t* from = (piece.fromInput ? copied : plan.own.data()) + piece.offset;
         out.insert(out.end(), from, from + piece.length);
     }
     return out;
@@ -417,18 +421,23 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
     // beside the target, and the target is replaced only at the end: saving over the loaded
     // file works by whatever name it is reached, since nothing writes to what is read.
     std::optional<FileSource> input;
+    std::optional<SongImage> image; // a format-0 file's tracks are copied from its split image
     KarPlan plan;
     try {
         if (song.SourcePath.empty())
             throw RuntimeFailure("no song has been loaded");
         input.emplace(song.SourcePath, kPlannerWindow);
-        plan = planKar(song, *input, songLength, messages);
+        image.emplace(*input);
+        plan = planKar(song, image->bytes(), songLength, messages);
     } catch (const RuntimeFailure& failure) {
         throw RuntimeFailure("cannot save " + target + ": " + failure.what());
     }
     FileReplacement output(target);
     for (const KarPlan::Piece& piece : plan.pieces) {
-        if (piece.fromInput)
+        if (piece.fromInput && image->isSplit())
+            output.write(image->splitBytes().subspan(static_cast<std::size_t>(piece.offset),
+                static_cast<std::size_t>(piece.length)));
+        else if (piece.fromInput)
             output.copy(*input, piece.offset, piece.length);
         else
             output.write(std::span(plan.own).subspan(static_cast<std::size_t>(piece.offset),

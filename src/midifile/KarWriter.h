@@ -12,7 +12,8 @@
 
 namespace tw {
 
-// The bytes of the karaoke file made from `input` (the loaded file's bytes). A chunk that
+// The bytes of the karaoke file made from `input` (the loaded file's bytes; for a format-0
+// file, the tracks of its split image are what is copied, after the first). A chunk that
 // is not "MTrk" where the copy expects one shows the program's message through `messages`
 // and throws RuntimeFailure; so does a lyric longer than 255 bytes.
 std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,

@@ -16,6 +16,19 @@ namespace tw {
 
 namespace {
 
+// A sounding note takes at least three bytes of the track (a one-byte delta and two data
+// bytes under running status), so the track's length bounds its notes. Reserving that much
+// saves copying the grid as it grows; the pages never written to cost no memory.
+void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
+{
+    // Without the address space for the bound, the track grows as it goes instead.
+    try {
+        track.reserveNotes(static_cast<std::size_t>(trackBytes / 3));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
 // Collects one track's notes. A note-off closes the most recent note of its pitch and
 // channel in the track: every stored status is a note-on 0x9n, so matching a note-off's
 // channel and matching a velocity-0 note-on's whole status byte both come down to the
@@ -23,10 +36,21 @@ namespace {
 // An index of that note per (channel, pitch) makes closing O(1).
 class NoteCollector {
 public:
-    NoteCollector(TrackRec& track, int division, ByteCursor& cursor)
-        : m_track(track), m_division(division), m_cursor(cursor)
+    NoteCollector(TrackRec& track, int division, Slot songLength, std::uint64_t trackBytes, ByteCursor& cursor)
+        : m_track(track), m_division(division), m_songLength(songLength), m_trackBytes(trackBytes), m_cursor(cursor)
     {
+        restart();
+    }
+
+    // An empty grid, for the first reading of the track and for a second one.
+    void restart()
+    {
+        m_track = TrackRec{};
+        m_track.createSlots(m_songLength);
+        reserveRoom(m_track, m_trackBytes);
         m_latest.fill(kNone);
+        m_tick = -1;
+        m_named = false;
     }
 
     void add(Tick w, std::uint8_t status, std::uint8_t pitch)
@@ -82,25 +106,14 @@ private:
 
     TrackRec& m_track;
     int m_division;
+    Slot m_songLength;
+    std::uint64_t m_trackBytes;
     ByteCursor& m_cursor;
     bool m_named = false; // a later track-name event (a marker of some tools) is not the name
     Tick m_tick = -1;
     Slot m_slot = 0;
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
 };
-
-// A sounding note takes at least three bytes of the track (a one-byte delta and two data
-// bytes under running status), so the track's length bounds its notes. Reserving that much
-// saves copying the grid as it grows; the pages never written to cost no memory.
-void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
-{
-    // Without the address space for the bound, the track grows as it goes instead.
-    try {
-        track.reserveNotes(static_cast<std::size_t>(trackBytes / 3));
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-}
 
 } // namespace
 
@@ -119,7 +132,7 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
     const std::uint64_t headerLength = c.bigEndian32(4);
     if (header::field16(c, 8, "format") != 1)
         return fault(std::string(texts::kNotType1));
-    song.TrackCount = std::min(header::field16(c, 10, "track count"), 16);
+    song.TrackCount = header::field16(c, 10, "track count");
     song.Division = header::field16(c, 12, "division");
 
     std::uint64_t chunk = 8 + headerLength;
@@ -144,17 +157,15 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
         if (!c.tagAt(chunk, "MTrk"))
             return fault(texts::missingTrack(path, i, texts::kMidiKind));
         const std::uint64_t events = chunk + 8;
-        c.limitTo(events + c.bigEndian32(chunk + 4),
-            "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
-        reserveRoom(track, c.limit() > events ? c.limit() - events : 0);
+        const std::uint64_t end = events + c.bigEndian32(chunk + 4);
+        c.limitTo(end, "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
         slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
-        NoteCollector notes(track, song.Division, c);
-        chunk = walk::walkTrack(c, events, status, notes).next;
+        NoteCollector notes(track, song.Division, songLength, c.limit() > events ? c.limit() - events : 0, c);
+        chunk = walk::walkChunk(c, events, end, status, notes).next;
         c.limitToFile();
     }
 
-    for (int t = song.TrackCount + 1; t <= kTrackBoxes; ++t)
-        song.TrackVisibility(t) = kTrackAbsent;
+    song.TrackVisibilityList.resize(static_cast<std::size_t>(song.TrackCount), kTrackShown);
     return true;
 }
 

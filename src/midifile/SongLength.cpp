@@ -9,15 +9,6 @@
 
 namespace tw {
 
-namespace {
-
-struct IgnoreNotes {
-    void add(Tick, std::uint8_t, std::uint8_t) {}
-    void close(Tick, std::uint8_t, std::uint8_t) {}
-};
-
-} // namespace
-
 Slot ComputeSongLength(ByteSource& file)
 {
     ByteCursor c(file);
@@ -32,14 +23,14 @@ Slot ComputeSongLength(ByteSource& file)
 
     std::uint64_t chunk = 8 + headerLength;
     std::uint8_t status = 0;
-    IgnoreNotes ignore;
+    walk::IgnoreNotes ignore;
     Tick last = 0; // ticks only grow within a track, so its end-of-track is its last event
     for (int t = 0; t < trackCount; ++t) {
         if (!c.tagAt(chunk, "MTrk"))
             throw RuntimeFailure("track chunk " + std::to_string(t) + " is missing");
         const std::uint64_t end = chunk + 8 + c.bigEndian32(chunk + 4);
         c.limitTo(end, "track chunk " + std::to_string(t) + " has no end-of-track event within its chunk");
-        last = std::max(last, walk::walkTrack(c, chunk + 8, status, ignore).endTick);
+        last = std::max(last, walk::walkChunk(c, chunk + 8, end, status, ignore).endTick);
         c.limitToFile();
         chunk = end;
         // The note reader never walks the first chunk, so its music tracks start with no

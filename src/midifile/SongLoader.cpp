@@ -1,6 +1,8 @@
 // The load commands' steps.
 #include "SongLoader.h"
 
+#include "EncodingDetect.h"
+#include "Format0Split.h"
 #include "MidiNoteReader.h"
 #include "SongLength.h"
 #include "model/MelodyGuess.h"
@@ -20,11 +22,11 @@ void resetForLoad(Song& song, bool asKar)
     song.LanguageLine.clear();
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
+    song.Encoding = std::string(kDefaultEncoding);
     song.DroppedEvents.clear();
     song.TrackInfos.clear();
     song.MelodyTrack = 0;
-    for (int i = 1; i <= kTrackBoxes; ++i)
-        song.TrackVisibility(i) = kTrackShown;
+    song.showEveryTrack();
 }
 
 namespace {
@@ -53,9 +55,15 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     song.Current() = 0;
 
     try {
-        if (asKar)
-            result.layout = chooseKarLayout(song, file);
-        result.notesRead = ReadMidiNotes(song, path, file, result.songLength, messages);
+        SongImage image(file);
+        ByteSource& bytes = image.bytes();
+        if (image.isSplit()) {
+            result.layout = FileLayout::Split;
+            song.SourceIsKar = false; // every track of the image after the conductor is music
+        } else if (asKar) {
+            result.layout = chooseKarLayout(song, bytes);
+        }
+        result.notesRead = ReadMidiNotes(song, path, bytes, result.songLength, messages);
         if (!result.notesRead) {
             result.failure.clear(); // the reader's message says what is wrong
             return failed(result, path, messages);
@@ -64,15 +72,19 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         if (!result.playerOpened)
             return failed(result, path, messages);
         if (asKar) {
-            result.textRead = readKarTextOfLayout(song, path, file, result.layout, messages);
+            result.textRead = readKarTextOfLayout(song, path, bytes,
+                result.layout == FileLayout::Split ? FileLayout::Converted : result.layout, messages);
             if (!result.textRead)
                 return failed(result, path, messages);
+        } else {
+            result.lyricsFound = FindMidiLyrics(song, bytes);
         }
     } catch (const RuntimeFailure& failure) {
         if (result.failure.empty())
             result.failure = failure.what();
         return failed(result, path, messages);
     }
+    song.Encoding = DetectSongEncoding(song);
     result.ok = true;
     return result;
 }

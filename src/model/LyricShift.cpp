@@ -9,7 +9,7 @@ namespace {
 
 int shownTracks(const Song& song)
 {
-    return std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
+    return std::min(song.TrackCount, static_cast<int>(song.TrackList.size()));
 }
 
 // The melody's track when the song has one: the jump then stops at its notes only.

@@ -2,11 +2,11 @@
 // One Song is owned by the application and passed by reference to everything that reads it.
 #pragma once
 
+#include "Encodings.h"
 #include "LyricSheet.h"
 #include "TrackInfo.h"
 #include "TrackRec.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +15,9 @@ namespace tw {
 
 enum TrackVisibilityValue : int { kTrackHidden = 0, kTrackShown = 1, kTrackAbsent = 2 };
 
-constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog
-constexpr std::size_t kInfoMaxChars = 253; // File Info and Song Info lines
-constexpr std::size_t kLyricMaxBytes = 255;
+constexpr int kTrackBoxes = 16;        // check boxes of the Tracks dialog, which does not scroll yet
+constexpr std::size_t kInfoMaxChars = 253; // bytes of a File Info or Song Info line, in the song's encoding
+constexpr std::size_t kLyricMaxBytes = 255; // bytes of a lyric, in the song's encoding
 
 // An event that saving leaves out of a track of the loaded file: a karaoke text of a file
 // whose layout was converted on loading, which the new information and words tracks replace.
@@ -29,7 +29,7 @@ struct DroppedEvent {
 };
 
 struct Song {
-    int TrackCount = 0;   // music tracks held in Tracks, at most 15 (13 after a karaoke load)
+    int TrackCount = 0;   // music tracks held in Tracks, every one the file has
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
     int OctaveShift = 0;  // octaves by which the score is drawn lower (positive) or higher
     LyricSheet Sheet;
@@ -52,14 +52,17 @@ struct Song {
     // whenever the note reader starts on a file.
     std::vector<DroppedEvent> DroppedEvents;
 
+    // Every text below and the lyrics are the file's bytes, in this encoding (an offered
+    // name, see Encodings.h): chosen by the load, changed by the user; saving writes the
+    // bytes as they are, and the length limits count them.
+    std::string Encoding = std::string(kDefaultEncoding);
     std::string FileInfo1, FileInfo2;            // "@I" lines
     std::string LanguageLine;                    // the first "@L" line of a karaoke load, whole
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
 
-    // TrackVisibility(i) for i in 1..16; element 0 is unused.
-    std::array<int, kTrackBoxes + 1> TrackVisibilityArray{kTrackShown, kTrackShown, kTrackShown, kTrackShown,
-        kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown,
-        kTrackShown, kTrackShown, kTrackShown, kTrackShown, kTrackShown};
+    // TrackVisibility(i) of music tracks 1..TrackCount, stored from index 0. The note reader
+    // sizes it to the song; a load shows every track.
+    std::vector<int> TrackVisibilityList;
 
     LyricArray& Lyrics() { return Sheet.Lyrics; }
     const LyricArray& Lyrics() const { return Sheet.Lyrics; }
@@ -70,8 +73,14 @@ struct Song {
     TrackRec& Tracks(int i) { return TrackList.at(static_cast<std::size_t>(i - 1)); }
     const TrackRec& Tracks(int i) const { return TrackList.at(static_cast<std::size_t>(i - 1)); }
 
-    int& TrackVisibility(int i) { return TrackVisibilityArray.at(static_cast<std::size_t>(i)); }
-    int TrackVisibility(int i) const { return TrackVisibilityArray.at(static_cast<std::size_t>(i)); }
+    // A track the song does not have reads as kTrackAbsent; setting one is a run-time failure.
+    int TrackVisibility(int i) const
+    {
+        return i >= 1 && i <= trackVisibilityCount() ? TrackVisibilityList[static_cast<std::size_t>(i - 1)] : kTrackAbsent;
+    }
+    int& TrackVisibility(int i) { return TrackVisibilityList.at(static_cast<std::size_t>(i - 1)); }
+    int trackVisibilityCount() const { return static_cast<int>(TrackVisibilityList.size()); }
+    void showEveryTrack() { TrackVisibilityList.assign(TrackVisibilityList.size(), kTrackShown); }
 };
 
 } // namespace tw

@@ -48,6 +48,20 @@ inline std::string melodyStatus(int track, std::string_view name)
     return "Melody: track " + std::to_string(track) + (name.empty() ? "" : ", " + std::string(name));
 }
 
+// The status bar after a load of a format-0 file.
+constexpr std::string_view kFormat0Split =
+    "The MIDI file was of format 0: each of its channels was given a track of its own.";
+// The status bar after Load MID File of a file that already held lyrics.
+constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are shown; saving keeps them once.";
+
+// The status bar's naming of the song's text encoding (its label, see Encodings.h), and
+// why a box refused a character.
+inline std::string encodingStatus(std::string_view label) { return "Texts: " + std::string(label); }
+inline std::string encodingCannotHold(std::string_view label)
+{
+    return "The song's text encoding, " + std::string(label) + ", has no such character.";
+}
+
 constexpr std::string_view kSkipProblem = "Uh oh.";
 constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
 

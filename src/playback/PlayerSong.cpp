@@ -96,21 +96,14 @@ private:
 };
 
 // What the synthesizer gets of one track, as the track walk reads it: channel messages,
-// tempo changes and system-exclusive messages (short ones; a long one goes straight out).
+// tempo changes and system-exclusive messages.
 template <typename Sink> class PlayedEvents {
 public:
     PlayedEvents(ByteCursor& c, Sink sink) : m_c(c), m_sink(std::move(sink)) {}
 
-    void channel(Tick w, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-    {
-        check(w);
-        // A data byte with its top bit set is no message the synthesizer should get.
-        if ((data1 | data2) >= 0x80)
-            return;
-        const bool oneByte = (status >> 4) == 0xC || (status >> 4) == 0xD;
-        const std::array<std::uint8_t, 3> bytes{status, data1, data2};
-        m_sink(w, std::span(bytes).first(oneByte ? 2 : 3));
-    }
+    // Notes reach the synthesizer as the messages they are.
+    void add(Tick, std::uint8_t, std::uint8_t) {}
+    void close(Tick, std::uint8_t, std::uint8_t) {}
 
     void meta(const walk::MetaEvent& e)
     {
@@ -121,17 +114,27 @@ public:
         m_sink(e.w, tempo);
     }
 
-    void system(Tick w, std::uint8_t status, std::uint64_t data, std::uint64_t length)
+    void message(const walk::Message& m)
     {
-        check(w);
-        m_c.require(data + length);
-        if (status != 0xF0)
+        check(m.w);
+        if (m.status >= 0xF0) {
+            m_c.require(m.data + m.length);
+            if (m.status != 0xF0)
+                return;
+            std::vector<std::uint8_t> sysex{0xF0};
+            appendVlq(sysex, m.length);
+            for (std::uint64_t i = m.data; i < m.data + m.length; ++i)
+                sysex.push_back(m_c.at(i));
+            m_sink(m.w, sysex);
             return;
-        std::vector<std::uint8_t> sysex{0xF0};
-        appendVlq(sysex, length);
-        for (std::uint64_t i = data; i < data + length; ++i)
-            sysex.push_back(m_c.at(i));
-        m_sink(w, sysex);
+        }
+        std::array<std::uint8_t, 3> bytes{m.status, m_c.at(m.data), 0};
+        if (m.length == 2)
+            bytes[2] = m_c.at(m.data + 1);
+        // A data byte with its top bit set is no message the synthesizer should get.
+        if ((bytes[1] | bytes[2]) >= 0x80)
+            return;
+        m_sink(m.w, std::span(bytes).first(static_cast<std::size_t>(1 + m.length)));
     }
 
     static void check(Tick w)
@@ -145,12 +148,17 @@ private:
     Sink m_sink;
 };
 
-template <typename Sink> Tick walkPlayed(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Sink sink)
+// One track chunk (events from pos, the cursor limited to its end) read with the meta-event
+// lengths the readers choose for it.
+template <typename Sink>
+Tick walkPlayed(ByteCursor& c, std::uint64_t pos, std::uint64_t end, std::uint8_t& status, Sink sink)
 {
+    const walk::MetaLengths lengths = walk::chunkMetaLengths(c, pos, end, status);
     PlayedEvents<Sink> events(c, std::move(sink));
-    const Tick end = walk::walkTrack(c, pos, status, events).endTick;
-    PlayedEvents<Sink>::check(end);
-    return end;
+    bool unused = false;
+    const Tick last = walk::walkTrack(c, pos, status, events, lengths, unused).endTick;
+    PlayedEvents<Sink>::check(last);
+    return last;
 }
 
 } // namespace
@@ -187,10 +195,10 @@ PlayerSong PreparePlayerSong(ByteSource& file)
         Tick last = 0;
         if (t < synthTracks - 1 || trackCount == synthTracks) {
             TrackWriter writer(out, events);
-            last = walkPlayed(c, chunk + 8, status, [&](Tick w, std::span<const std::uint8_t> bytes) { writer.event(w, bytes); });
+            last = walkPlayed(c, chunk + 8, end, status, [&](Tick w, std::span<const std::uint8_t> bytes) { writer.event(w, bytes); });
             writer.end(last);
         } else {
-            last = walkPlayed(c, chunk + 8, status, [&](Tick w, std::span<const std::uint8_t> bytes) { merged.add(w, bytes, events); });
+            last = walkPlayed(c, chunk + 8, end, status, [&](Tick w, std::span<const std::uint8_t> bytes) { merged.add(w, bytes, events); });
             merged.endTrack(last);
         }
         song.lastTick = std::max(song.lastTick, last);

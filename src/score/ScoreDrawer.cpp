@@ -169,7 +169,7 @@ void ScoreDrawer::RedrawPage()
 int ScoreDrawer::drawableTracks() const
 {
     // After a failed load TrackCount may name more tracks than the grid holds.
-    return std::min({m_song.TrackCount, static_cast<int>(m_song.TrackList.size()), kTrackBoxes});
+    return std::min(m_song.TrackCount, static_cast<int>(m_song.TrackList.size()));
 }
 
 bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x)

@@ -4,6 +4,7 @@
 #include "lyrics/SongText.h"
 #include "midifile/KarWriter.h"
 #include "midifile/SongLoader.h"
+#include "model/Encodings.h"
 #include "model/Texts.h"
 #include "ui/EditHistory.h"
 #include "ui/PageView.h"
@@ -182,6 +183,12 @@ void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar
     notices << melodyNotice(m_song);
     if (result.layout == FileLayout::Converted)
         notices << qs(texts::kLayoutConverted);
+    if (result.layout == FileLayout::Split)
+        notices << qs(texts::kFormat0Split);
+    if (result.lyricsFound)
+        notices << qs(texts::kLyricsFound);
+    if (const OfferedEncoding* encoding = findOfferedEncoding(m_song.Encoding))
+        notices << QString::fromStdString(texts::encodingStatus(encoding->label));
     if (!m_player.Playable())
         notices << songNotPlayable(m_player.unplayableReason());
     notice(notices.join(QStringLiteral("  ")));

@@ -40,7 +40,7 @@ JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
     if (const std::optional<Slot> melody = nextMelodySlot(song, current, songLength)) {
         target = *melody;
     } else {
-        const int tracks = std::min({song.TrackCount, static_cast<int>(song.TrackList.size()), kTrackBoxes});
+        const int tracks = std::min(song.TrackCount, static_cast<int>(song.TrackList.size()));
         for (int t = 1; t <= tracks; ++t) {
             if (song.TrackVisibility(t) != kTrackShown)
                 continue;

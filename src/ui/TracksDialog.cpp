@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <utility>
+
 namespace tw::ui {
 
 namespace {
@@ -47,7 +50,7 @@ TracksDialog::TracksDialog(Song& song, PageView& page, QWidget* parent)
         box->setObjectName(arrayElementName("Check1", i));
         box->setTristate(true);
         box->setGeometry(twipsRect(120, 120 + 240 * (i - 1), 1215, 195));
-        box->setCheckState(stateOf(m_song.TrackVisibility(i)));
+        box->setCheckState(stateOf(std::as_const(m_song).TrackVisibility(i)));
         connect(box, &QCheckBox::stateChanged, this, [this, i] { boxChanged(i); });
         m_boxes[static_cast<std::size_t>(i - 1)] = box;
     }
@@ -100,7 +103,8 @@ void TracksDialog::setAllPresent(int visibility)
 
 void TracksDialog::boxChanged(int track)
 {
-    m_song.TrackVisibility(track) = visibilityOf(box(track)->checkState());
+    if (track <= m_song.trackVisibilityCount())
+        m_song.TrackVisibility(track) = visibilityOf(box(track)->checkState());
     m_page.redrawForTracks();
 }
 
@@ -109,13 +113,13 @@ void TracksDialog::load()
     // Showing the song's values is not a change of them: no redraw.
     for (int i = 1; i <= kTrackBoxes; ++i) {
         const QSignalBlocker blocker(box(i));
-        box(i)->setCheckState(stateOf(m_song.TrackVisibility(i)));
+        box(i)->setCheckState(stateOf(std::as_const(m_song).TrackVisibility(i)));
     }
 }
 
 void TracksDialog::store()
 {
-    for (int i = 1; i <= kTrackBoxes; ++i)
+    for (int i = 1; i <= std::min(kTrackBoxes, m_song.trackVisibilityCount()); ++i)
         m_song.TrackVisibility(i) = visibilityOf(box(i)->checkState());
 }
 

@@ -67,7 +67,7 @@ TEST_F(CliTest, DumpPrintsTheLoadedSongAsOneJsonObject)
 {
     Json d = dump({exampleSong().string()});
     EXPECT_EQ(d.keys(), (std::vector<std::string>{"ok", "division", "songLength", "trackCount", "melodyTrack",
-                            "sourceIsKar", "layout", "tracks", "fileInfo", "songInfo", "lyrics"}));
+                            "sourceIsKar", "layout", "encoding", "tracks", "fileInfo", "songInfo", "lyrics"}));
     EXPECT_TRUE(d["ok"].boolean());
     EXPECT_EQ(d["division"].integer(), 480);
     EXPECT_EQ(d["songLength"].integer(), 204);
@@ -75,6 +75,7 @@ TEST_F(CliTest, DumpPrintsTheLoadedSongAsOneJsonObject)
     EXPECT_EQ(d["melodyTrack"].integer(), 1); // the tune, not the chords of track 2
     EXPECT_FALSE(d["sourceIsKar"].boolean());
     EXPECT_EQ(d["layout"].string(), "standard");
+    EXPECT_EQ(d["encoding"].string(), "windows-1252");
     EXPECT_EQ(d["fileInfo"].size(), 2u);
     EXPECT_EQ(d["songInfo"].size(), 3u);
     EXPECT_EQ(d["lyrics"].size(), 0u);
@@ -298,6 +299,46 @@ TEST_F(CliTest, AWrongCommandLineIsExplainedWithExitTwo)
     EXPECT_FALSE(fs::exists(out));
 }
 
+// --encoding: make writes the texts in that encoding, a load detects it, dump shows the
+// texts decoded with it, and another --encoding decodes the same bytes otherwise.
+TEST_F(CliTest, TextsAreWrittenAndReadInTheSongsEncoding)
+{
+    const std::string verse[] = {"\u041D\u043E\u0447\u044C, \u0443\u043B\u0438\u0446\u0430,",
+        "\u0444\u043E\u043D\u0430\u0440\u044C, \u0430\u043F\u0442\u0435\u043A\u0430"}; // Ночь, улица, фонарь, аптека
+    writeText(dir / "lyrics.txt", "8\t" + verse[0] + "\n12\t" + verse[1] + "\n");
+    fs::path kar = dir / "song.kar";
+    ProcessResult made = tool({"make", "--encoding", "windows-1251", exampleSong().string(), kar.string(), "--lyrics",
+        (dir / "lyrics.txt").string(), "--title", verse[1]});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    MidoFile mido = readWithMido(kar);
+    ASSERT_EQ(mido.error, "");
+    EXPECT_EQ(mido.tracks[2].texts[1].second, "@T\xF4\xEE\xED\xE0\xF0\xFC, \xE0\xEF\xF2\xE5\xEA\xE0");
+
+    Json d = dump({kar.string()});
+    EXPECT_EQ(d["encoding"].string(), "windows-1251");
+    EXPECT_EQ(d["songInfo"][0].string(), verse[1]);
+    EXPECT_EQ(lyricsOf(d)[8], verse[0]);
+
+    Json other = dump({"--encoding", "koi8-r", kar.string()});
+    EXPECT_EQ(other["encoding"].string(), "KOI8-R");
+    EXPECT_NE(other["songInfo"][0].string(), verse[1]);
+
+    ProcessResult unknown = tool({"dump", "--encoding", "EBCDIC", kar.string()});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_PRED2(contains, unknown.err, "unknown encoding EBCDIC");
+}
+
+TEST_F(CliTest, DumpSaysAFormat0FileWasSplit)
+{
+    MidiBuilder b(0, 96);
+    b.addTrack().tempo(0, 500000).noteOn(0, 0, 60).noteOn(0, 9, 36).noteOff(96, 0, 60).endOfTrack();
+    fs::path path = b.writeTo(dir / "zero.mid");
+    Json d = dump({path.string()});
+    EXPECT_EQ(d["layout"].string(), "split");
+    EXPECT_EQ(d["trackCount"].integer(), 2);
+}
+
 struct FailedMakeCase {
     const char* name;
     const char* lyrics; // the lyric sheet's text, or nullptr for no --lyrics
@@ -313,7 +354,7 @@ TEST_F(CliTest, AMakeThatCannotBeDoneLeavesTheTargetAlone)
         {"a slot that is not a number", "8\tla\nx\tla\n", {}, "line 2: \"x\" is not a slot number"},
         {"a negative slot", "-1\tla\n", {}, "is not a slot number"},
         {"a slot beyond the song", "205\tla\n", {}, "slot 205 lies beyond the song's last slot, 204"},
-        {"a lyric Windows-1252 cannot hold", "8\t\u0416\n", {}, "line 1: the text has characters that Windows-1252"},
+        {"a lyric Windows-1252 cannot hold", "8\t\u0416\n", {}, "line 1: the text has characters that windows-1252"},
         {"a lyric that is not UTF-8", "8\t\xFF\n", {}, "is not valid UTF-8"},
         {"a lyric too long for the file", nullptr, {}, "at most 255"},
         {"a title Windows-1252 cannot hold", nullptr, {"--title", "\u65E5\u672C"}, "--title"},

@@ -135,7 +135,7 @@ TEST_P(KarLayoutCheck, FindsTheLayout)
 INSTANTIATE_TEST_SUITE_P(Cases, KarLayoutCheck, testing::ValuesIn(kCheckCases),
     [](const testing::TestParamInfo<LayoutCheckCase>& p) { return p.param.name; });
 
-// A MIDI file loaded as karaoke: what Load MID File reads, the same TrackCount limit, and
+// A MIDI file loaded as karaoke: what Load MID File reads, every one of its tracks, and
 // the save that Load MID File's song would give, since nothing is marked to go.
 TEST(KarLayoutLoad, AMidiFileOfManyTracksLoadsAsItWouldAsMidi)
 {
@@ -149,10 +149,10 @@ TEST(KarLayoutLoad, AMidiFileOfManyTracksLoadsAsItWouldAsMidi)
     ASSERT_TRUE(kar.ok) << kar.failure;
     ASSERT_TRUE(loadSong(asMidi, path.string(), false, sink).ok);
     EXPECT_EQ(kar.layout, FileLayout::Converted);
-    EXPECT_EQ(asKar.TrackCount, 15);
-    EXPECT_EQ(asKar.TrackVisibility(15), kTrackShown);
-    EXPECT_EQ(asKar.TrackVisibility(16), kTrackAbsent);
-    for (int i = 1; i <= 15; ++i)
+    EXPECT_EQ(asKar.TrackCount, 19);
+    EXPECT_EQ(asKar.TrackVisibility(19), kTrackShown);
+    EXPECT_EQ(std::as_const(asKar).TrackVisibility(20), kTrackAbsent);
+    for (int i = 1; i <= 19; ++i)
         EXPECT_EQ(notesOf(asKar, i), notesOf(asMidi, i)) << "track " << i;
     EXPECT_TRUE(asKar.Lyrics().nonEmpty().empty());
     EXPECT_TRUE(asKar.DroppedEvents.empty());

@@ -110,9 +110,8 @@ TEST(ByteCursor, VariableLengthQuantities)
         {{0xFF, 0x7F}, 16383, 1},
         {{0xFF, 0xFF, 0x7F}, 2'097'151, 2},
         {{0x81, 0x80, 0x80, 0x00}, 2'097'152, 3},
-        {{0xFF, 0xFF, 0xFF, 0x7F}, 268'435'455, 3},
-        {{0x80, 0x80, 0x80, 0x80, 0x01}, 1, 4}, // padded with empty groups
-        {{0x9F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, ByteCursor::kMaxVlq, 6},
+        {{0xFF, 0xFF, 0xFF, 0x7F}, ByteCursor::kMaxVlq, 3},
+        {{0x80, 0x80, 0x80, 0x01}, 1, 3}, // padded with empty groups
     };
     for (const VlqCase& v : cases) {
         MemorySource source(v.bytes);
@@ -131,7 +130,8 @@ TEST(ByteCursor, VariableLengthQuantitiesPastTheLimitOrTooLarge)
     const Bytes cases[] = {
         {0x81},
         {0xFF, 0xFF, 0xFF},
-        {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, // one past kMaxVlq
+        {0x81, 0x80, 0x80, 0x80, 0x00},             // one past kMaxVlq: five bytes
+        {0x80, 0x80, 0x80, 0x80, 0x01},             // five bytes, though the value is small
         Bytes(40, 0xFF),
     };
     for (const Bytes& bytes : cases) {

@@ -231,6 +231,11 @@ const std::vector<FailureCase> kFailureCases = {
                 t.raw({0x00, 0x90, 60, 64, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}).endOfTrack();
             }).bytes();
         }},
+    {"DeltaOfFiveBytes", // the standard's limit is four, whatever the value
+        [] {
+            return withMusic([](MidiTrack& t) { t.raw({0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 64}).endOfTrack(); })
+                .bytes();
+        }},
     {"TicksAddingUpBeyondTheLast",
         [] {
             return withMusic([](MidiTrack& t) {

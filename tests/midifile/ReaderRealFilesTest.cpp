@@ -1,12 +1,14 @@
-// Real-world MIDI files written by other programs (two Debian packages of game music): every
-// one loads, and its notes and length agree with python3-mido's reading of it.
-#include "ReaderFixtures.h"
-#include "support/MidoCheck.h"
+// Real-world MIDI files written by other programs (two Debian packages of game music, and
+// the format-0 examples of an accompaniment generator's package): every one loads, and its
+// notes and length agree with python3-mido's reading of it.
+#include "WriterFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace tw::test {
 namespace {
@@ -69,7 +71,7 @@ TEST_P(RealFiles, EveryFileLoadsAsMidoReadsIt)
         ASSERT_TRUE(read) << testing::PrintToString(sink.shown);
         EXPECT_TRUE(sink.shown.empty());
         EXPECT_EQ(song.Division, other.ticksPerBeat);
-        ASSERT_EQ(song.TrackCount, std::min<int>(static_cast<int>(other.tracks.size()), 16) - 1);
+        ASSERT_EQ(song.TrackCount, static_cast<int>(other.tracks.size()) - 1);
         for (int i = 1; i <= song.TrackCount; ++i) {
             const TrackRec& track = song.Tracks(i);
             EXPECT_EQ(static_cast<std::int64_t>(track.noteCount()), other.tracks[static_cast<std::size_t>(i)].notes)
@@ -80,6 +82,59 @@ TEST_P(RealFiles, EveryFileLoadsAsMidoReadsIt)
             });
         }
     }
+}
+
+// The package's examples of MIDI files to include are of format 0 (the only such files
+// found in Debian's MIDI packages); scripts/install-deps installs it.
+const char* const kFormat0Files[] = {
+    "/usr/share/doc/mma/examples/midi-inc/drum.mid",
+    "/usr/share/doc/mma/examples/midi-inc/rec1.mid",
+};
+
+TEST(RealFormat0Files, EachChannelLoadsAsATrackAndSavesWithEveryNote)
+{
+    TempDir dir;
+    RecordingSink sink;
+    WrittenFiles written;
+    for (const char* path : kFormat0Files) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(fs::exists(path)) << "run scripts/install-deps";
+        MidoFile other = readWithMido(fs::path(path));
+        ASSERT_EQ(other.error, "");
+        ASSERT_EQ(other.type, 0);
+        std::map<int, std::int64_t> notesByChannel;
+        for (const MidoEvent& e : other.tracks.at(0).events)
+            if (e.text.starts_with("note_on") && !contains(e.text, "velocity=0 "))
+                ++notesByChannel[e.channel];
+
+        Song song;
+        LoadResult loaded = loadSong(song, path, false, sink);
+        ASSERT_TRUE(loaded.ok) << loaded.failure;
+        EXPECT_EQ(loaded.layout, FileLayout::Split);
+        ASSERT_EQ(song.TrackCount, static_cast<int>(notesByChannel.size()));
+        int track = 1;
+        for (const auto& [channel, notes] : notesByChannel) {
+            EXPECT_EQ(static_cast<std::int64_t>(song.Tracks(track).noteCount()), notes) << "channel " << channel;
+            ++track;
+        }
+        EXPECT_EQ(loaded.songLength, other.tracks[0].endTick * 4 / other.ticksPerBeat);
+
+        fs::path target = dir / (fs::path(path).stem().string() + ".kar");
+        WriteKar(song, target.string(), loaded.songLength, sink);
+        MidoFile saved = readWithMido(target);
+        ASSERT_EQ(saved.error, "");
+        std::int64_t savedNotes = 0;
+        for (const MidoTrack& t : saved.tracks)
+            savedNotes += t.notes;
+        std::int64_t allNotes = 0;
+        for (const auto& [channel, notes] : notesByChannel)
+            allNotes += notes;
+        EXPECT_EQ(savedNotes, allNotes);
+        std::ifstream in(target, std::ios::binary);
+        written.add(Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    EXPECT_TRUE(sink.shown.empty()) << testing::PrintToString(sink.shown);
+    written.checkWithMido();
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, RealFiles, testing::ValuesIn(kFolders),

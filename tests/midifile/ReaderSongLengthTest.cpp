@@ -79,7 +79,10 @@ const std::vector<LengthCase> kLengthCases = {
         [] {
             MidiBuilder b(1, 96);
             b.addTrack(conductorTrack());
-            b.addTrack().noteOn(0, 0, 60).endOfTrack(2'000'000'000);
+            MidiTrack& t = b.addTrack().noteOn(0, 0, 60);
+            for (int i = 0; i < 7; ++i) // a delta time holds at most 0x0FFFFFFF ticks
+                t.meta(250'000'000, 0x06, "");
+            t.endOfTrack(250'000'000);
             return b;
         },
         Slot{2'000'000'000} * 4 / 96},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 
 namespace tw::test {
@@ -215,17 +217,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderWalk, testing::ValuesIn(kWalkCases),
     [](const testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
 
 // Track counts: the first track is never a music track, a karaoke load also leaves out the
-// next two, and the header's count is taken as at most 16.
+// next two, and every other chunk is a music track however many there are.
 struct CountCase {
     int chunks;
     bool asKar;
     int trackCount;
-    int firstAbsent; // TrackVisibility from here to 16 is "not present"
 };
 
 class ReaderTrackCount : public testing::TestWithParam<CountCase> {};
 
-TEST_P(ReaderTrackCount, ClampsAndMarksAbsentTracks)
+TEST_P(ReaderTrackCount, TakesEveryMusicTrackAndShowsIt)
 {
     const CountCase& c = GetParam();
     MidiBuilder b;
@@ -236,16 +237,18 @@ TEST_P(ReaderTrackCount, ClampsAndMarksAbsentTracks)
     ASSERT_TRUE(loadNotes(song, b.bytes(), sink, c.asKar));
     EXPECT_EQ(song.TrackCount, c.trackCount);
     EXPECT_EQ(song.TrackList.size(), static_cast<std::size_t>(c.trackCount));
-    for (int i = 1; i <= kTrackBoxes; ++i)
-        EXPECT_EQ(song.TrackVisibility(i), i >= c.firstAbsent ? kTrackAbsent : kTrackShown) << "track " << i;
-    // Music track 1 is the chunk after the ones left out.
+    EXPECT_EQ(song.TrackVisibilityList, std::vector<int>(static_cast<std::size_t>(c.trackCount), kTrackShown));
+    EXPECT_EQ(std::as_const(song).TrackVisibility(c.trackCount + 1), kTrackAbsent);
+    // Music track 1 is the chunk after the ones left out; the last is the last chunk.
     int first = c.asKar ? 3 : 1;
     EXPECT_EQ(notesOf(song, 1), (std::vector<NoteRow>{{0, 0x90 | first, 40 + first, 0}}));
+    int last = c.chunks - 1;
+    EXPECT_EQ(notesOf(song, c.trackCount), (std::vector<NoteRow>{{0, 0x90 | (last % 16), 40 + last, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ReaderTrackCount,
-    testing::Values(CountCase{20, false, 15, 16}, CountCase{20, true, 13, 14}, CountCase{17, false, 15, 16},
-        CountCase{2, false, 1, 2}, CountCase{4, true, 1, 2}, CountCase{5, false, 4, 5}));
+    testing::Values(CountCase{20, false, 19}, CountCase{20, true, 17}, CountCase{17, false, 16},
+        CountCase{2, false, 1}, CountCase{4, true, 1}, CountCase{5, false, 4}, CountCase{80, false, 79}));
 
 TEST(ReaderState, KeepsOctaveShiftAndReplacesThePreviousGrid)
 {
@@ -282,7 +285,11 @@ TEST(ReaderState, VeryLongSongStaysSmall)
     MidiTrack t;
     for (int i = 0; i < 10; ++i)
         t.noteOn(i == 0 ? 0 : 100'000'000, 0, 60 + i).noteOff(96, 0, 60 + i);
-    t.endOfTrack(2'000'000'000 - 9 * 100'000'000 - 10 * 96);
+    // A delta time holds at most 0x0FFFFFFF ticks: the rest of the way in empty markers.
+    std::uint64_t rest = 2'000'000'000 - 9 * 100'000'000 - 10 * 96;
+    for (; rest > 0x0FFFFFFF; rest -= 0x0FFFFFFF)
+        t.meta(0x0FFFFFFF, 0x06, "");
+    t.endOfTrack(rest);
     Bytes bytes = fileOf({t}).bytes();
     ASSERT_EQ(songLengthOf(bytes), Slot{2'000'000'000} * 4 / 96);
 

@@ -215,6 +215,47 @@ TEST_F(RoundTripTest, AKaraokeFileFromAnotherProgramSavesWithItsTextsAndMusic)
     EXPECT_EQ(saveAndKeep(back, dir / "third.kar", loaded.songLength), saved);
 }
 
+// Older writers of this layout gave a long line one length byte of 128 to 255. Read as a
+// variable-length quantity, the byte 0x81 and a text starting with "\\" announce 220 bytes,
+// which this chunk holds, so only the check that the chunk ends at its end-of-track event
+// tells the two readings apart.
+TEST_F(RoundTripTest, AFileWithOneByteLengthsOfLongLinesLoadsAndSavesAsItsOwnLayout)
+{
+    const std::string info(200, 'i');
+    const std::string title = std::string(150, 't');
+    const std::string paragraph = "\\" + std::string(128, 'p'); // 129 bytes: length byte 0x81
+    MidiBuilder kar(1, 96);
+    kar.addTrack(conductorTrack());
+    kar.addTrack()
+        .trackName(0, "Soft Karaoke")
+        .text(0, "@KMIDI KARAOKE FILE")
+        .metaOneByteLength(0, 0x01, "@I" + info)
+        .endOfTrack();
+    MidiTrack& words = kar.addTrack().trackName(0, "Words").metaOneByteLength(0, 0x01, "@T" + title);
+    words.metaOneByteLength(24, 0x01, paragraph);
+    std::map<Slot, std::string> lyrics{{1, paragraph}};
+    for (Slot s = 2; s < 80; ++s) {
+        words.text(24, "la");
+        lyrics[s] = "la";
+    }
+    words.endOfTrack();
+    kar.addTrack().noteOn(0, 0, 60).noteOff(96 * 20, 0, 60).endOfTrack();
+    kar.writeTo(dir / "old.kar");
+
+    Song song;
+    LoadResult loaded = loadSong(song, (dir / "old.kar").string(), true, sink);
+    ASSERT_TRUE(loaded.ok) << loaded.failure;
+    EXPECT_EQ(loaded.layout, FileLayout::Standard);
+    EXPECT_EQ(textsOf(song), (Texts{info, "", title, "", ""}));
+    EXPECT_EQ(song.Lyrics().nonEmpty(), lyrics);
+
+    Bytes saved = saveAndKeep(song, dir / "new.kar", loaded.songLength);
+    Song back;
+    ASSERT_TRUE(loadSong(back, (dir / "new.kar").string(), true, sink).ok);
+    EXPECT_EQ(back.Lyrics().nonEmpty(), lyrics);
+    EXPECT_EQ(saveAndKeep(back, dir / "again.kar", loaded.songLength), saved);
+}
+
 // The bundled example, as `make run` and the tool use it, with its lyric sheet's syllables.
 TEST_F(RoundTripTest, TheExampleSongTakesItsLyricsAndComesBack)
 {

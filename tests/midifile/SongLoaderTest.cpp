@@ -26,7 +26,7 @@ TEST(SongLoader, AGoodLoadResetsTheSongAndReadsIt)
     song.TargetPath = "old.kar";
     song.SourceIsKar = true;
     song.Current() = 9;
-    song.TrackVisibility(1) = kTrackHidden;
+    song.TrackVisibilityList = {kTrackHidden, kTrackHidden, kTrackHidden};
     song.OctaveShift = 1;
     RecordingSink sink;
     LoadResult result = loadSong(song, path.string(), false, sink);
@@ -43,8 +43,7 @@ TEST(SongLoader, AGoodLoadResetsTheSongAndReadsIt)
     EXPECT_EQ(song.Current(), 0);
     EXPECT_EQ(song.Lyrics().size(), 5);
     EXPECT_EQ(song.TrackCount, 2);
-    EXPECT_EQ(song.TrackVisibility(1), kTrackShown);
-    EXPECT_EQ(song.TrackVisibility(3), kTrackAbsent);
+    EXPECT_EQ(song.TrackVisibilityList, (std::vector<int>{kTrackShown, kTrackShown}));
     EXPECT_EQ(song.OctaveShift, 1); // a load leaves the transposition alone
 }
 

@@ -24,6 +24,7 @@ Song songWith(const Lyrics& lyrics, bool hideTrack2 = false)
     for (Slot s : {0, 4, 8, 12, 20})
         song.TrackList[0].addNote(s, NoteRec{96, 0x90, 60});
     song.TrackList[1].addNote(6, NoteRec{96, 0x91, 48});
+    song.TrackVisibilityList.assign(2, kTrackShown);
     if (hideTrack2)
         song.TrackVisibility(2) = kTrackHidden;
     song.Lyrics().recreate(40);

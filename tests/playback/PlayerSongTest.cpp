@@ -57,7 +57,8 @@ TEST(PlayerSong, KeepsWhatSoundsInThePlainestEncoding)
 TEST(PlayerSong, SplitsAPauseLongerThanTheSynthesizerReads)
 {
     MidiBuilder song(1, kDivision);
-    song.addTrack().noteOn(0x10000005, 0, 60).endOfTrack();
+    // One delta time holds at most 0x0FFFFFFF ticks; the text event between is not played.
+    song.addTrack().text(0x0FFFFFFF, "pause").noteOn(6, 0, 60).endOfTrack();
     const Bytes out = prepare(song.bytes()).synthBytes;
     const Bytes split = concat({vlq(0x0FFFFFFF), {0xFF, 0x7F, 0x00}, vlq(6), {0x90, 60, 64}});
     EXPECT_NE(std::search(out.begin(), out.end(), split.begin(), split.end()), out.end());

@@ -235,6 +235,14 @@ TEST(DrawNotes, HiddenTracksAreLeftOutAndAbsentOnesStillDraw)
     EXPECT_EQ(scene.canvas.prints(), (Lines{print(1100, 1200, " q"), print(1600, 1100, " q")}));
 }
 
+// The melody of a big arrangement may be its eighteenth track.
+TEST(DrawNotes, EveryTrackIsDrawnHoweverManyTheSongHas)
+{
+    Scene scene(makeSong(10, kQuarter, 18, {{18, 0, 60, kQuarter}}), 10);
+    scene.drawer().DrawNotes(0);
+    EXPECT_EQ(scene.canvas.prints(), (Lines{print(600, 1100, " q")}));
+}
+
 TEST(DrawNotes, DrawsInTheColourThatIsSet)
 {
     Scene scene(makeSong(10, kQuarter, 1, {{1, 0, 60, kQuarter}}), 10);

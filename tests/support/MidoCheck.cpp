@@ -12,7 +12,8 @@ namespace {
 
 // Prints a JSON array with one object per file named on the command line: its type,
 // division and per track its name, text and lyric events (with absolute ticks), sounding
-// note-ons and end tick; or {"error": ...} for a file mido cannot read. Exits with 3 without
+// note-ons, end tick and every event but the end of track (tick, channel or -1, as mido
+// spells it); or {"error": ...} for a file mido cannot read. Exits with 3 without
 // mido.
 constexpr const char* kScript = R"PY(
 import json, sys
@@ -28,9 +29,11 @@ def summary(path):
         return {"error": "%s: %s" % (type(e).__name__, e)}
     tracks = []
     for t in f.tracks:
-        tick, name, texts, lyrics, notes = 0, "", [], [], 0
+        tick, name, texts, lyrics, notes, events = 0, "", [], [], 0, []
         for m in t:
             tick += m.time
+            if m.type != "end_of_track":
+                events.append([tick, getattr(m, "channel", -1), str(m.copy(time=0))])
             if m.type == "track_name" and not name:
                 name = m.name
             elif m.type == "text":
@@ -39,7 +42,8 @@ def summary(path):
                 lyrics.append([tick, m.text])
             elif m.type == "note_on" and m.velocity > 0:
                 notes += 1
-        tracks.append({"name": name, "texts": texts, "lyrics": lyrics, "notes": notes, "endTick": tick})
+        tracks.append({"name": name, "texts": texts, "lyrics": lyrics, "notes": notes, "endTick": tick,
+                       "events": events})
     return {"type": f.type, "ticksPerBeat": f.ticks_per_beat, "tracks": tracks}
 print(json.dumps([summary(p) for p in sys.argv[1:]]))
 )PY";
@@ -106,6 +110,8 @@ std::vector<MidoFile> readWithMido(const std::vector<std::filesystem::path>& fil
                     track.lyrics.emplace_back(lyric[0].integer(), latin1Bytes(lyric[1].string()));
                 track.notes = t["notes"].integer();
                 track.endTick = t["endTick"].integer();
+                for (const Json& e : t["events"].array())
+                    track.events.push_back({e[0].integer(), static_cast<int>(e[1].integer()), e[2].string()});
                 result.tracks.push_back(std::move(track));
             }
             results.push_back(std::move(result));

@@ -10,12 +10,20 @@
 
 namespace tw::test {
 
+struct MidoEvent {
+    std::int64_t tick;
+    int channel; // -1 for an event of no channel
+    std::string text; // as mido spells it, without its delta time
+    bool operator==(const MidoEvent&) const = default;
+};
+
 struct MidoTrack {
     std::string name;                                  // its track name event, or empty
     std::vector<std::pair<std::int64_t, std::string>> texts; // text events (FF 01): tick, bytes
     std::vector<std::pair<std::int64_t, std::string>> lyrics; // lyric events (FF 05): tick, bytes
     std::int64_t notes = 0;                            // note-ons with a velocity above 0
     std::int64_t endTick = 0;                          // tick of its last event
+    std::vector<MidoEvent> events;                     // every event but its end of track
 };
 
 struct MidoFile {

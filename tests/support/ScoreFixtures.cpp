@@ -12,6 +12,7 @@ Song makeSong(Slot songLength, int division, int trackCount, std::vector<NoteAt>
     song.Division = division;
     song.TrackCount = trackCount;
     song.TrackList.resize(static_cast<std::size_t>(trackCount));
+    song.TrackVisibilityList.assign(static_cast<std::size_t>(trackCount), kTrackShown);
     for (TrackRec& track : song.TrackList)
         track.createSlots(songLength);
     std::stable_sort(notes.begin(), notes.end(),

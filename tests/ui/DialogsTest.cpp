@@ -7,6 +7,7 @@
 #include "ui/PageView.h"
 #include "ui/TracksDialog.h"
 
+#include <utility>
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
@@ -142,16 +143,16 @@ TEST_F(DialogsTest, SelectAndDeselectAllLeaveGreyBoxesAndRedrawOncePerChangedBox
         button(dialog, "Command2")->click(); // Deselect All: boxes 1, 2 and 4 change
         EXPECT_EQ(clears(), 3);
         for (int i = 1; i <= 4; ++i)
-            EXPECT_EQ(song.TrackVisibility(i), kTrackHidden) << "track " << i;
+            EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackHidden) << "track " << i;
         for (int i = 5; i <= 16; ++i) {
-            EXPECT_EQ(song.TrackVisibility(i), kTrackAbsent) << "track " << i;
+            EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackAbsent) << "track " << i;
             EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
         }
         canvas.forget();
         button(dialog, "Command1")->click(); // Select All: all four change back
         EXPECT_EQ(clears(), 4);
         for (int i = 1; i <= 4; ++i)
-            EXPECT_EQ(song.TrackVisibility(i), kTrackShown) << "track " << i;
+            EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackShown) << "track " << i;
         for (int i = 5; i <= 16; ++i)
             EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
         button(dialog, "Command3")->click();
@@ -181,8 +182,8 @@ TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeOrUnmakeGrey)
         EXPECT_EQ(dialog.box(6)->checkState(), Qt::PartiallyChecked);
         dialog.accept();
     });
-    EXPECT_EQ(song.TrackVisibility(1), kTrackHidden);
-    EXPECT_EQ(song.TrackVisibility(5), kTrackAbsent);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(1), kTrackHidden);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(5), kTrackAbsent);
 }
 
 TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)
@@ -213,8 +214,8 @@ TEST_F(DialogsTest, ABoxChangeWithNoSongLoadedOnlyRecordsTheChoice)
         dialog.accept();
     });
     EXPECT_TRUE(canvas.lines().empty());
-    EXPECT_EQ(song.TrackVisibility(3), kTrackHidden);
-    EXPECT_EQ(song.TrackVisibility(1), kTrackHidden);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(3), kTrackHidden);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(1), kTrackHidden);
 }
 
 TEST_F(DialogsTest, EveryWayOfClosingAnInformationDialogKeepsTheTypedText)

@@ -18,6 +18,7 @@
 #include "ui/PageView.h"
 #include "ui/ScoreView.h"
 
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -114,7 +115,7 @@ struct Snapshot {
     std::map<Slot, std::string> lyrics;
     Slot lyricsSize, current;
     int trackCount;
-    std::array<int, kTrackBoxes + 1> visibility;
+    std::vector<int> visibility;
     int scrollValue, scrollMaximum;
     std::size_t playerCommands, canvasLines;
     QString dialogName;
@@ -159,7 +160,7 @@ protected:
         return {song.SourcePath, song.TargetPath, song.SourceIsKar,
             {song.FileInfo1, song.FileInfo2, song.SongInfo1, song.SongInfo2, song.SongInfo3},
             song.Lyrics().nonEmpty(), song.Lyrics().size(), song.Current(), song.TrackCount,
-            song.TrackVisibilityArray, window->scrollBar()->value(), window->scrollBar()->maximum(),
+            song.TrackVisibilityList, window->scrollBar()->value(), window->scrollBar()->maximum(),
             player.commands().size(), canvas.lines().size(), window->fileCommands().dialogFileName()};
     }
 
@@ -216,8 +217,8 @@ TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)
     EXPECT_TRUE(song.Lyrics().nonEmpty().empty());
     EXPECT_EQ(song.Current(), 0);
     EXPECT_EQ(song.TrackCount, 2);
-    EXPECT_EQ(song.TrackVisibility(2), kTrackShown);
-    EXPECT_EQ(song.TrackVisibility(3), kTrackAbsent);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(2), kTrackShown);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(3), kTrackAbsent);
 
     const QScrollBar& scroll = *window->scrollBar();
     EXPECT_EQ(scroll.minimum(), 0);
@@ -326,7 +327,7 @@ TEST_F(FileCommandsTest, LoadKarFileShowsTheLyricsAndTheInformationLines)
     EXPECT_EQ(song.SongInfo1, "Title");
     EXPECT_EQ(song.Lyrics().nonEmpty(), (std::map<Slot, std::string>{{2, "Hel"}, {4, "lo"}}));
     EXPECT_EQ(song.TrackCount, 1);
-    EXPECT_EQ(song.TrackVisibility(2), kTrackAbsent);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(2), kTrackAbsent);
     EXPECT_EQ(window->scrollBar()->maximum(), 8);
 
     const std::vector<std::string> page = sinceLastClear();

@@ -13,6 +13,7 @@
 #include "ui/FileCommands.h"
 #include "ui/MainWindow.h"
 
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QScrollBar>
@@ -82,8 +83,8 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     EXPECT_TRUE(statusLine().contains(converted)) << statusLine().toStdString();
     EXPECT_FALSE(song.SourceIsKar) << "every chunk after the first is music";
     EXPECT_EQ(song.TrackCount, 2);
-    EXPECT_EQ(song.TrackVisibility(2), kTrackShown);
-    EXPECT_EQ(song.TrackVisibility(3), kTrackAbsent);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(2), kTrackShown);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(3), kTrackAbsent);
     EXPECT_EQ(song.TargetPath, file.string()) << "Save writes back over it";
     EXPECT_EQ(song.FileInfo1, "From a generator");
     EXPECT_EQ(song.SongInfo1, "Title");

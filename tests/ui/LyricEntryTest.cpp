@@ -82,6 +82,7 @@ TEST(JumpToNextNote, EndsWhereTheSlotBySlotWalkEnds)
         Song song;
         song.TrackCount = 1 + static_cast<int>(random() % 3);
         song.TrackList.assign(static_cast<std::size_t>(song.TrackCount), TrackRec{});
+        song.TrackVisibilityList.assign(static_cast<std::size_t>(song.TrackCount), kTrackShown);
         const unsigned density = 2 + random() % 30; // one slot in `density` holds a note
         for (int t = 1; t <= song.TrackCount; ++t) {
             song.Tracks(t).createSlots(songLength);
@@ -109,6 +110,7 @@ TEST(JumpToNextNote, ReachesANoteATrillionSlotsAwayDirectly)
     Song song;
     song.TrackCount = 1;
     song.TrackList.assign(1, TrackRec{});
+    song.TrackVisibilityList.assign(1, kTrackShown);
     song.Tracks(1).createSlots(kLength);
     song.Tracks(1).addNote(kLength - 5, NoteRec{96, 0x90, 60});
     const JumpEnd end = JumpToNextNote(song, 0, 0, kLength);

@@ -41,8 +41,7 @@ inline void openSong(Song& song, FakePlayer& player, const std::vector<std::vect
             song.TrackList[t].addNote(n.slot, note);
         }
     }
-    for (int i = 1; i <= kTrackBoxes; ++i)
-        song.TrackVisibility(i) = i <= song.TrackCount ? kTrackShown : kTrackAbsent;
+    song.TrackVisibilityList.assign(static_cast<std::size_t>(song.TrackCount), kTrackShown);
     song.SongLength = songLength;
     song.Lyrics().recreate(songLength);
     song.Current() = 0;

@@ -57,16 +57,6 @@ QString displayName(const std::string& path)
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
 }
 
-// "Melody: track 3, Lead Vocal": the track the lyrics are sung to, as guessed on loading.
-QString melodyNotice(const Song& song)
-{
-    std::string name;
-    const int melody = song.MelodyTrack;
-    if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
-        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name);
-    return QString::fromStdString(texts::melodyStatus(melody, name));
-}
-
 // The writer names the target at the start of its reason; the message names it already.
 std::string reasonOnly(const std::string& what, const std::string& target)
 {
@@ -75,6 +65,15 @@ std::string reasonOnly(const std::string& what, const std::string& target)
 }
 
 } // namespace
+
+QString melodyNotice(const Song& song)
+{
+    std::string name;
+    const int melody = song.MelodyTrack;
+    if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
+        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name);
+    return QString::fromStdString(texts::melodyStatus(melody, name));
+}
 
 FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history,
     FileDialog& dialog, MessageSink& messages, SaveQuestion& question)

@@ -21,6 +21,9 @@ namespace tw::ui {
 class EditHistory;
 class PageView;
 
+// "Melody: track 3, Lead Vocal": the track the lyrics are sung to, for the status bar.
+QString melodyNotice(const Song& song);
+
 class FileCommands {
 public:
     // The dialog, the message boxes and the question may be replaced later (the tests script them).

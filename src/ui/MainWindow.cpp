@@ -76,6 +76,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_page->drawer().DrawStaff();
     // Loaded hidden, to be shown from the menus.
     m_tracks = new TracksDialog(m_song, *m_page, this);
+    m_tracks->setMelodyChanged([this] { showNotice(melodyNotice(m_song)); });
     m_fileInfo = new FileInfoDialog(m_song, this);
     m_songInfo = new SongInfoDialog(m_song, this);
 

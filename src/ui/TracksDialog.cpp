@@ -2,15 +2,25 @@
 // behind the dialog can be redrawn at once when one changes.
 #include "ui/TracksDialog.h"
 
+#include "lyrics/SongText.h"
+#include "model/TrackInfo.h"
 #include "ui/PageView.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tw::ui {
@@ -32,35 +42,124 @@ protected:
     }
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption, QRect twips)
+QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption)
 {
     auto* button = new QPushButton(qs(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     return button;
+}
+
+QString channelsText(const TrackInfo& info)
+{
+    QStringList channels;
+    for (int channel : info.Channels)
+        channels << QString::number(channel);
+    return channels.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 TracksDialog::TracksDialog(Song& song, PageView& page, QWidget* parent)
-    : ModalForm("Form2", qs(kTracksCaption), QRect(2880, 3360, 2910, 3975), parent), m_song(song), m_page(page)
+    : ModalForm("Form2", qs(kTracksCaption), QRect(2880, 3360, 10500, 3975), parent), m_song(song), m_page(page)
 {
-    for (int i = 1; i <= kTrackBoxes; ++i) {
-        auto* box = new TrackBox(trackBoxCaption(i), this);
-        box->setObjectName(arrayElementName("Check1", i));
-        box->setTristate(true);
-        box->setGeometry(twipsRect(120, 120 + 240 * (i - 1), 1215, 195));
-        box->setCheckState(stateOf(std::as_const(m_song).TrackVisibility(i)));
-        connect(box, &QCheckBox::stateChanged, this, [this, i] { boxChanged(i); });
-        m_boxes[static_cast<std::size_t>(i - 1)] = box;
-    }
-    auto* selectAllButton = makeButton(this, "Command1", kSelectAll, QRect(1560, 120, 1215, 495));
-    auto* deselectAllButton = makeButton(this, "Command2", kDeselectAll, QRect(1560, 600, 1215, 495));
-    auto* okButton = makeButton(this, "Command3", kOk, QRect(1560, 3360, 1215, 495));
+    auto* outer = new QHBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TrackList"));
+    scroll->setWidgetResizable(true);
+    m_rows = new QWidget(scroll);
+    m_grid = new QGridLayout(m_rows);
+    m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll->setWidget(m_rows);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QVBoxLayout;
+    auto* selectAllButton = makeButton(this, "Command1", kSelectAll);
+    auto* deselectAllButton = makeButton(this, "Command2", kDeselectAll);
+    auto* okButton = makeButton(this, "Command3", kOk);
     okButton->setDefault(true);
+    buttons->addWidget(selectAllButton);
+    buttons->addWidget(deselectAllButton);
+    buttons->addStretch(1);
+    buttons->addWidget(okButton);
+    outer->addLayout(buttons);
+
+    m_melody = new QButtonGroup(this);
+    connect(m_melody, &QButtonGroup::idClicked, this, [this](int track) {
+        if (m_song.MelodyTrack == track)
+            return;
+        m_song.MelodyTrack = track;
+        if (m_melodyChanged)
+            m_melodyChanged();
+    });
     connect(selectAllButton, &QPushButton::clicked, this, &TracksDialog::selectAll);
     connect(deselectAllButton, &QPushButton::clicked, this, &TracksDialog::deselectAll);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    buildRows();
+}
+
+QCheckBox* TracksDialog::box(int track) const
+{
+    return track >= 1 && track <= boxCount() ? m_boxes[static_cast<std::size_t>(track - 1)] : nullptr;
+}
+
+QRadioButton* TracksDialog::melodyChoice(int track) const
+{
+    return track >= 0 && track < static_cast<int>(m_melodyChoices.size()) ? m_melodyChoices[static_cast<std::size_t>(track)]
+                                                                           : nullptr;
+}
+
+void TracksDialog::buildRows()
+{
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_boxes.clear();
+    m_melodyChoices.clear();
+
+    const std::vector<TrackInfo> infos = describeTracks(m_song);
+    const int rows = std::max({kTrackBoxes, m_song.TrackCount, static_cast<int>(infos.size())});
+    const std::array headers{kTrackColumn, kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn, kRangeColumn,
+        kMelodyColumn};
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        auto* header = new QLabel(QStringLiteral("<b>%1</b>").arg(qs(headers[c]).toHtmlEscaped()), m_rows);
+        m_grid->addWidget(header, 0, static_cast<int>(c));
+    }
+    auto* none = new QRadioButton(qs(kNoMelody), m_rows);
+    none->setObjectName(arrayElementName("Melody", 0));
+    m_melody->addButton(none, 0);
+    m_melodyChoices.push_back(none);
+    m_grid->addWidget(none, 1, 6);
+
+    for (int i = 1; i <= rows; ++i) {
+        const int row = i + 1;
+        auto* box = new TrackBox(trackBoxCaption(i), m_rows);
+        box->setObjectName(arrayElementName("Check1", i));
+        box->setTristate(true);
+        box->setCheckState(stateOf(std::as_const(m_song).TrackVisibility(i)));
+        connect(box, &QCheckBox::stateChanged, this, [this, i] { boxChanged(i); });
+        m_boxes.push_back(box);
+        m_grid->addWidget(box, row, 0);
+        if (i > static_cast<int>(infos.size()))
+            continue;
+        const TrackInfo& info = infos[static_cast<std::size_t>(i - 1)];
+        const QString cells[] = {QString::fromStdString(lyrics::decodeSongText(info.Name)), channelsText(info),
+            QString::fromStdString(info.Instrument), QString::number(info.NoteCount),
+            QString::fromStdString(rangeText(info))};
+        for (int c = 0; c < 5; ++c)
+            m_grid->addWidget(new QLabel(cells[c], m_rows), row, c + 1);
+        auto* melody = new QRadioButton(m_rows);
+        melody->setObjectName(arrayElementName("Melody", i));
+        melody->setAccessibleName(qs(kMelodyColumn) + QLatin1Char(' ') + trackBoxCaption(i));
+        melody->setEnabled(!info.isDrums() && info.NoteCount > 0);
+        m_melody->addButton(melody, i);
+        m_melodyChoices.push_back(melody);
+        m_grid->addWidget(melody, row, 6);
+    }
+    if (QAbstractButton* chosen = m_melody->button(m_song.MelodyTrack))
+        chosen->setChecked(true);
+    else
+        none->setChecked(true);
 }
 
 int TracksDialog::visibilityOf(Qt::CheckState state)
@@ -110,16 +209,13 @@ void TracksDialog::boxChanged(int track)
 
 void TracksDialog::load()
 {
-    // Showing the song's values is not a change of them: no redraw.
-    for (int i = 1; i <= kTrackBoxes; ++i) {
-        const QSignalBlocker blocker(box(i));
-        box(i)->setCheckState(stateOf(std::as_const(m_song).TrackVisibility(i)));
-    }
+    // Showing the song's values is not a change of them: no redraw (the boxes are new).
+    buildRows();
 }
 
 void TracksDialog::store()
 {
-    for (int i = 1; i <= std::min(kTrackBoxes, m_song.trackVisibilityCount()); ++i)
+    for (int i = 1; i <= std::min(boxCount(), m_song.trackVisibilityCount()); ++i)
         m_song.TrackVisibility(i) = visibilityOf(box(i)->checkState());
 }
 

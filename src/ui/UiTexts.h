@@ -149,6 +149,14 @@ inline constexpr std::string_view kTracksCaption = "Tracks";
 inline constexpr std::string_view kSelectAll = "Select All";
 inline constexpr std::string_view kDeselectAll = "Deselect All";
 inline constexpr std::string_view kOk = "OK";
+inline constexpr std::string_view kTrackColumn = "Track";
+inline constexpr std::string_view kNameColumn = "Name";
+inline constexpr std::string_view kChannelsColumn = "Channels";
+inline constexpr std::string_view kInstrumentColumn = "Instrument";
+inline constexpr std::string_view kNotesColumn = "Notes";
+inline constexpr std::string_view kRangeColumn = "Range";
+inline constexpr std::string_view kMelodyColumn = "Melody";
+inline constexpr std::string_view kNoMelody = "None";
 inline QString trackBoxCaption(int track)
 {
     return QStringLiteral("Track %1").arg(track);

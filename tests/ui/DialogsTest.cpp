@@ -5,6 +5,7 @@
 #include "support/RecordingCanvas.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/PageView.h"
+#include "model/TrackInfo.h"
 #include "ui/TracksDialog.h"
 
 #include <utility>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QRadioButton>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -55,7 +58,7 @@ protected:
 struct ControlPlace {
     const char* name;
     QString caption;
-    QRect twips;
+    QRect twips; // empty: placed by the dialog's layout
 };
 
 TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
@@ -71,13 +74,11 @@ TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
         QRect twips; // client area
         std::vector<ControlPlace> controls;
     } forms[] = {
-        {&tracks, "Form2", "Tracks", {2880, 3360, 2910, 3975},
-            {{"Check1_1", "Track 1", {120, 120, 1215, 195}},
-                {"Check1_2", "Track 2", {120, 360, 1215, 195}},
-                {"Check1_16", "Track 16", {120, 3720, 1215, 195}},
-                {"Command1", "Select All", {1560, 120, 1215, 495}},
-                {"Command2", "Deselect All", {1560, 600, 1215, 495}},
-                {"Command3", "OK", {1560, 3360, 1215, 495}}}},
+        // Wide enough for the tracks' descriptions; the rows scroll, so they are laid out.
+        {&tracks, "Form2", "Tracks", {2880, 3360, 10500, 3975},
+            {{"Check1_1", "Track 1", {}}, {"Check1_2", "Track 2", {}}, {"Check1_16", "Track 16", {}},
+                {"Melody_0", "None", {}}, {"Command1", "Select All", {}}, {"Command2", "Deselect All", {}},
+                {"Command3", "OK", {}}}},
         {&fileInfo, "Form3", "File Info", {3900, 4230, 5055, 1830},
             {{"Label1", "Lyrics entered with Tunewright Creator 1.1", {120, 120, 3135, 255}},
                 {"Text1", "", {120, 480, 4815, 285}},
@@ -106,7 +107,9 @@ TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
             SCOPED_TRACE(control.name);
             auto* widget = form.dialog->findChild<QWidget*>(control.name);
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->geometry(), pixels(control.twips));
+            if (!control.twips.isEmpty()) {
+                EXPECT_EQ(widget->geometry(), pixels(control.twips));
+            }
             QString caption;
             if (auto* b = qobject_cast<QAbstractButton*>(widget))
                 caption = b->text();
@@ -184,6 +187,46 @@ TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeOrUnmakeGrey)
     });
     EXPECT_EQ(std::as_const(song).TrackVisibility(1), kTrackHidden);
     EXPECT_EQ(std::as_const(song).TrackVisibility(5), kTrackAbsent);
+}
+
+// Each row tells its track apart: name, channels, instrument, notes and range; the melody is
+// chosen there, and a song of more tracks than the 16 boxes has a row for each.
+TEST_F(DialogsTest, RowsDescribeTheTracksAndChooseTheMelody)
+{
+    std::vector<std::vector<PlacedNote>> tracks(18);
+    tracks[0] = {{0, 60}, {4, 69}};
+    tracks[17] = {{0, 62}, {1, 64}, {2, 65}};
+    openSong(song, player, tracks, 40);
+    song.TrackList[0].Name = "Lead Vocal";
+    song.TrackList[0].FirstProgram = ProgramChange{0, 52};
+    song.TrackInfos = describeTracks(song);
+    song.MelodyTrack = 1;
+    int melodyChanges = 0;
+    TracksDialog dialog(song, page, nullptr);
+    dialog.setMelodyChanged([&] { ++melodyChanges; });
+    whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+        ASSERT_EQ(dialog.boxCount(), 18);
+        ASSERT_NE(dialog.box(18), nullptr);
+        EXPECT_EQ(dialog.box(18)->checkState(), Qt::Checked) << "the 18th track can be hidden too";
+        auto cellsOf = [&](int track) {
+            QStringList cells;
+            auto* grid = dialog.findChild<QScrollArea*>("TrackList")->widget();
+            const QPoint boxAt = dialog.box(track)->geometry().center();
+            for (QLabel* label : grid->findChildren<QLabel*>())
+                if (std::abs(label->geometry().center().y() - boxAt.y()) < 4)
+                    cells << label->text();
+            return cells;
+        };
+        EXPECT_EQ(cellsOf(1), (QStringList{"Lead Vocal", "1", "Choir Aahs", "2", "C4\u2013A4"}));
+        EXPECT_EQ(cellsOf(18), (QStringList{"", "1", "", "3", "D4\u2013F4"}));
+        EXPECT_TRUE(dialog.melodyChoice(1)->isChecked());
+        dialog.melodyChoice(18)->click();
+        EXPECT_EQ(song.MelodyTrack, 18);
+        dialog.melodyChoice(0)->click();
+        EXPECT_EQ(song.MelodyTrack, 0) << "None";
+        dialog.accept();
+    });
+    EXPECT_EQ(melodyChanges, 2);
 }
 
 TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)

@@ -155,6 +155,7 @@ TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
         .text(24, "tle")
         .text(24, " star")
         .text(24, "\\How")
+        .text(24, " caf\xE9")
         .endOfTrack();
     MidiTrack& music = file.addTrack();
     for (int i = 0; i < 8; ++i)
@@ -162,7 +163,7 @@ TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
     music.endOfTrack();
     open(file.writeTo(dir / "twinkle.kar"));
     trigger("LyricsText");
-    EXPECT_EQ(panel().textBox()->toPlainText(), "Twin-kle\nlit-tle star\n\nHow\n");
+    EXPECT_EQ(panel().textBox()->toPlainText(), QString::fromUtf8("Twin-kle\nlit-tle star\n\nHow caf\u00E9\n"));
 }
 
 } // namespace

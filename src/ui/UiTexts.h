@@ -166,8 +166,10 @@ inline constexpr std::string_view kFileInfoLabel = "Lyrics entered with Tunewrig
 inline constexpr std::string_view kSongInfoCaption = "Song Info";
 
 // The file dialog's filters. Their patterns match names in any letter case (see FileDialog).
-inline constexpr std::string_view kMidiFilter = "MIDI Files (*.MID)";
+inline constexpr std::string_view kMidiFilter = "MIDI Files (*.MID *.MIDI *.SMF)";
 inline constexpr std::string_view kKaraokeFilter = "Karaoke Files (*.KAR)";
+// After the kind's own filter, the open dialogs offer every file.
+inline constexpr std::string_view kAllFilesFilter = "All Files (*)";
 // The open and save dialogs refuse a name whose folder does not exist.
 inline QString folderMissing(const QString& folder)
 {

@@ -41,21 +41,21 @@ TEST(SongFileDialog, OpensAndSavesAsTheCommandsAsk)
         FileDialogRequest request;
         QFileDialog::AcceptMode accept;
         QFileDialog::FileMode mode;
-        const char* filter;
+        QStringList filters;
     } cases[] = {
         {"Load MID File", {false, FileKind::Midi, qpath(dir / "old.mid")}, QFileDialog::AcceptOpen,
-            QFileDialog::ExistingFile, "MIDI Files (*.MID)"},
+            QFileDialog::ExistingFile, {"MIDI Files (*.MID *.MIDI *.SMF)", "All Files (*)"}},
         {"Load KAR File", {false, FileKind::Karaoke, qpath(dir / "old.mid")}, QFileDialog::AcceptOpen,
-            QFileDialog::ExistingFile, "Karaoke Files (*.KAR)"},
+            QFileDialog::ExistingFile, {"Karaoke Files (*.KAR)", "All Files (*)"}},
         {"Save As", {true, FileKind::Karaoke, qpath(dir / "old.mid")}, QFileDialog::AcceptSave,
-            QFileDialog::AnyFile, "Karaoke Files (*.KAR)"},
+            QFileDialog::AnyFile, {"Karaoke Files (*.KAR)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SongFileDialog dialog(c.request, nullptr);
         EXPECT_EQ(dialog.acceptMode(), c.accept);
         EXPECT_EQ(dialog.fileMode(), c.mode);
-        EXPECT_EQ(dialog.nameFilters(), QStringList{c.filter});
+        EXPECT_EQ(dialog.nameFilters(), c.filters);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite)) << "an existing file is replaced only when the user agrees";
         EXPECT_EQ(dialog.defaultSuffix(), c.request.save ? "kar" : "") << "Save As names a karaoke file";
@@ -67,13 +67,13 @@ TEST(SongFileDialog, OpensAndSavesAsTheCommandsAsk)
 TEST(SongFileDialog, TheFiltersMatchAnyLetterCase)
 {
     TempDir dir;
-    for (const char* name : {"a.mid", "B.MID", "c.Mid", "d.kar", "E.KAR", "f.txt"})
+    for (const char* name : {"a.mid", "B.MID", "c.Mid", "d.kar", "E.KAR", "f.txt", "g.MIDI", "h.smf"})
         touch(dir / name);
     const struct {
         FileKind kind;
         QStringList shown;
     } cases[] = {
-        {FileKind::Midi, {"a.mid", "B.MID", "c.Mid"}},
+        {FileKind::Midi, {"a.mid", "B.MID", "c.Mid", "g.MIDI", "h.smf"}},
         {FileKind::Karaoke, {"d.kar", "E.KAR"}},
     };
     for (const auto& c : cases) {

@@ -170,14 +170,14 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter)
     return out;
 }
 
-std::string lyricsToText(const LyricArray& lyrics)
+std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding)
 {
     std::string out;
     bool any = false;
     bool wordEnded = false;
     SyllableMark pending = SyllableMark::Continues; // a mark whose lyric held no text
     for (const auto& [slot, bytes] : lyrics.nonEmpty()) {
-        std::string s = decodeSongText(bytes);
+        std::string s = decodeSongText(bytes, encoding);
         SyllableMark mark = wordEnded ? SyllableMark::Word : SyllableMark::Continues;
         if (s.starts_with('\\')) {
             mark = SyllableMark::Verse;

@@ -3,6 +3,8 @@
 // into syllables, split by the splitter, and written back from the song's lyrics.
 #pragma once
 
+#include "model/Encodings.h"
+
 #include "model/Song.h"
 
 #include <string>
@@ -51,6 +53,6 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter);
 // beginning with "/" a line, one beginning with a space (or after a lyric that ends with one)
 // a word; any other continues the word before, joined with "-". A hyphen inside a syllable is
 // written "--".
-std::string lyricsToText(const LyricArray& lyrics);
+std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding = kDefaultEncoding);
 
 } // namespace tw::lyrics

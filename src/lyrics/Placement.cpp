@@ -47,7 +47,7 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
     for (std::size_t k = 0; k < placed; ++k) {
         const Syllable& syllable = syllables[firstSyllable + k];
         const std::string utf8 = lyricText(syllable);
-        const std::optional<std::string> bytes = encodeSongText(utf8);
+        const std::optional<std::string> bytes = encodeSongText(utf8, song.Encoding);
         if (!bytes || bytes->size() > kLyricMaxBytes) {
             plan.problems.push_back({firstSyllable + k, utf8, bytes.has_value()});
             continue;

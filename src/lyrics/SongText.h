@@ -1,6 +1,10 @@
-// The one place where lyrics text (UTF-8) meets the song's text bytes, so that the song's
-// encoding can change in one place.
+// The one place where lyrics text (UTF-8) meets the song's text bytes, in the song's encoding.
+// The core converts UTF-8 and Windows-1252 itself; the other encodings a song may have go
+// through the window's and the tool's converters, so here a text cannot be put into them and
+// their bytes read as Windows-1252 until then.
 #pragma once
+
+#include "model/Encodings.h"
 
 #include <optional>
 #include <string>
@@ -8,11 +12,11 @@
 
 namespace tw::lyrics {
 
-// The song's bytes for a UTF-8 text; nothing when a character cannot be held by the song's
-// encoding (Windows-1252 today) or the text is not valid UTF-8.
-std::optional<std::string> encodeSongText(std::string_view utf8);
+// The song's bytes for a UTF-8 text in `encoding`; nothing when a character cannot be held
+// there (or converted here), or the text is not valid UTF-8.
+std::optional<std::string> encodeSongText(std::string_view utf8, std::string_view encoding = kDefaultEncoding);
 
 // A song text as UTF-8; every byte decodes.
-std::string decodeSongText(std::string_view bytes);
+std::string decodeSongText(std::string_view bytes, std::string_view encoding = kDefaultEncoding);
 
 } // namespace tw::lyrics

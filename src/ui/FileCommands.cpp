@@ -71,7 +71,7 @@ QString melodyNotice(const Song& song)
     std::string name;
     const int melody = song.MelodyTrack;
     if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
-        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name);
+        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
     return QString::fromStdString(texts::melodyStatus(melody, name));
 }
 

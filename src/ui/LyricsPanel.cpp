@@ -114,7 +114,7 @@ void LyricsPanel::showEvent(QShowEvent* event)
 
 void LyricsPanel::fillFromSong()
 {
-    m_text->setPlainText(QString::fromStdString(lyrics::lyricsToText(m_song.Lyrics()))); // UTF-8 already
+    m_text->setPlainText(QString::fromStdString(lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding))); // UTF-8 already
 }
 
 void LyricsPanel::split()

@@ -143,7 +143,7 @@ void TracksDialog::buildRows()
         if (i > static_cast<int>(infos.size()))
             continue;
         const TrackInfo& info = infos[static_cast<std::size_t>(i - 1)];
-        const QString cells[] = {QString::fromStdString(lyrics::decodeSongText(info.Name)), channelsText(info),
+        const QString cells[] = {QString::fromStdString(lyrics::decodeSongText(info.Name, m_song.Encoding)), channelsText(info),
             QString::fromStdString(info.Instrument), QString::number(info.NoteCount),
             QString::fromStdString(rangeText(info))};
         for (int c = 0; c < 5; ++c)

@@ -122,6 +122,19 @@ TEST(Placement, RefusesSyllablesTheSongCannotHold)
 
     const PlacementPlan fits = planPlacement(song, 1, 0, parseSyllables("caf\xC3\xA9"), 0, lastSlot(song));
     EXPECT_EQ(fits.lyrics.at(0).text, "\\caf\xE9");
+
+    // In the song's own encoding: a UTF-8 song takes the syllables as they are; one whose
+    // encoding only the window's converters know takes nothing here rather than wrong bytes.
+    Song utf8Song = twinkleSong();
+    utf8Song.Encoding = "UTF-8";
+    const PlacementPlan inUtf8 = planPlacement(utf8Song, 1, 0, parseSyllables("\xC5\x9D" "a caf\xC3\xA9"), 0, lastSlot(song));
+    ASSERT_EQ(inUtf8.lyrics.size(), 2u);
+    EXPECT_EQ(inUtf8.lyrics[0].text, "\\\xC5\x9D" "a");
+    EXPECT_EQ(inUtf8.lyrics[1].text, " caf\xC3\xA9");
+    EXPECT_EQ(lyricsToText(utf8Song.Lyrics(), "UTF-8"), "");
+    Song japanese = twinkleSong();
+    japanese.Encoding = "Shift_JIS";
+    EXPECT_FALSE(planPlacement(japanese, 1, 0, parseSyllables("caf\xC3\xA9"), 0, lastSlot(song)).problems.empty());
 }
 
 TEST(Placement, NoMelodyOrAStartOutsideTheSongPlacesNothing)

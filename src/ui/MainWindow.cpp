@@ -205,14 +205,13 @@ void MainWindow::connectEditMenu()
 
     QAction* panelItem = menuItem("LyricsText");
     panelItem->setCheckable(true);
-    connect(panelItem, &QAction::toggled, m_lyricsPanel, [this](bool shown) {
-        m_lyricsPanel->setVisible(shown);
+    connect(panelItem, &QAction::toggled, m_lyricsPanel, [panel = m_lyricsPanel](bool shown) {
+        panel->setVisible(shown);
         if (shown) // ready for the words to be typed or pasted
-            m_lyricsPanel->textBox()->setFocus();
+            panel->textBox()->setFocus();
     });
-    connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, [this, panelItem] {
-        panelItem->setChecked(m_lyricsPanel->isVisible());
-    });
+    // Only the item is touched here: the window may be going away as the panel hides.
+    connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, &QAction::setChecked);
     connect(menuItem("PlaceLyrics"), &QAction::triggered, this, [this] { runCommand([this] { m_lyricsPanel->placeLyrics(); }); });
 
     const struct {

@@ -3,6 +3,7 @@
 
 #include "MidiNoteReader.h"
 #include "SongLength.h"
+#include "TimingReader.h"
 #include "model/Texts.h"
 
 #include <optional>
@@ -19,6 +20,8 @@ void resetForLoad(Song& song, bool asKar)
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.DroppedEvents.clear();
+    song.Meter = {};
+    song.Tempo = {};
     for (int i = 1; i <= kTrackBoxes; ++i)
         song.TrackVisibility(i) = kTrackShown;
 }
@@ -41,6 +44,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     try {
         result.songLength = ComputeSongLength(file);
         result.playerOpened = true;
+        ReadSongTiming(song, file);
     } catch (const RuntimeFailure& failure) {
         result.failure = failure.what();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LyricSheet.h"
+#include "SongTiming.h"
 #include "TrackRec.h"
 
 #include <array>
@@ -40,6 +41,10 @@ struct Song {
     std::string TargetPath;  // where Save writes; empty: Save asks for a name
 
     std::vector<TrackRec> TrackList; // music tracks 1..TrackCount, stored from index 0
+
+    // The time signatures and tempo changes of every track chunk, as the load found them.
+    MeterMap Meter;
+    TempoMap Tempo;
 
     // Set by the load of a karaoke file whose layout was converted, in file order; emptied
     // whenever the note reader starts on a file.

@@ -95,9 +95,9 @@ std::optional<Slot> PlaybackFollower::pageTurnFor(Slot p) const
 {
     if (!inSong(p))
         return std::nullopt;
-    const Slot start = p - p % score::kPageTurn;
+    const Slot start = p - p % m_window.drawer().pageTurn();
     // Without a previous tick in this play, as if the previous slot had been seen: then
-    // only a tick exactly at a multiple of 12 turns, as it does whenever ticks are on time.
+    // only a tick exactly at a multiple of the page turn turns, as it does whenever ticks are on time.
     // A late tick that passed a multiple turns to it still, so the marks stay on the view.
     const Slot previous = m_lastTick.value_or(p - 1);
     if (start == p || start > previous)

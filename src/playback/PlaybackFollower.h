@@ -45,8 +45,9 @@ private:
     bool inSong(Slot s) const;
     // The slot's lyric, or nothing when the slot lies outside the lyric array.
     const std::string* lyricAt(Slot s) const;
-    // The page start to turn to for a tick at p: the largest multiple of 12 after the
-    // previous tick's position and at or before p, or p itself when it is a multiple.
+    // The page start to turn to for a tick at p: the largest multiple of the page turn (12
+    // at the window's starting size) after the previous tick's position and at or before
+    // p, or p itself when it is a multiple.
     std::optional<Slot> pageTurnFor(Slot p) const;
     void drawSlotIn(int colour, Slot s);
     void showCurrentLyric();

@@ -8,6 +8,7 @@
 #include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
+#include "ui/FormLayout.h"
 #include "ui/FollowedPage.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/LyricEntry.h"
@@ -20,6 +21,7 @@
 #include "ui/TracksDialog.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
+#include "ui/ZoomLevels.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,19 +40,23 @@ namespace tw::ui {
 
 namespace {
 
-template <typename Widget> Widget* place(Widget* widget, const char* name, QRect twips)
+// The form as it was first laid out, in twips: its size, which the window starts at and
+// never goes below, and its place on the screen.
+constexpr QSize kFormSize(7575, 5265);
+constexpr QPoint kFormPlace(2280, 2325);
+
+template <typename Widget>
+Widget* place(FormLayout& layout, Widget* widget, const char* name, QRect twips, FormLayout::Anchor anchor)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    layout.addControl(widget, twips, anchor);
     return widget;
 }
 
 } // namespace
 
 MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_song(song), m_player(player)
+    : QMainWindow(parent), m_song(song), m_player(player)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(titleOfSong(QString()));
@@ -62,11 +68,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectMenus();
     (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
 
-    statusBar()->setSizeGripEnabled(false);
-    // Fixed border: the size the controls, the menu bar and the status bar need.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
-    move(twipsPoint(2280, 2325));
+    restoreWindow();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
     m_follower = std::make_unique<PlaybackFollower>(m_song, m_player, *m_followed);
@@ -108,14 +110,14 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
+    using Anchor = FormLayout::Anchor;
     auto* client = new QWidget(this);
-    client->setFixedSize(twipsSize(7575, 5265));
+    auto* form = new FormLayout(client, kFormSize);
     setCentralWidget(client);
 
-    m_picture = new ScoreView(client);
-    m_picture->move(0, 0);
-
-    m_scrollBar = place(new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255});
+    m_picture = place(*form, new ScoreView(client), "Picture1", {0, 0, 7575, 4215}, Anchor::Fill);
+    m_scrollBar =
+        place(*form, new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255}, Anchor::BottomWide);
     // The value changes once when a dragged thumb is let go, not at every step of the drag.
     m_scrollBar->setTracking(false);
     // Right arrow and the right of the trough move to later slots whatever the platform's
@@ -124,17 +126,20 @@ void MainWindow::buildControls()
     m_scrollBar->setInvertedAppearance(false);
     m_scrollBar->setFocusPolicy(Qt::StrongFocus);
 
-    m_lyricBox = place(new QLineEdit(client), "Text1", {120, 4680, 2175, 480});
+    m_lyricBox = place(*form, new QLineEdit(client), "Text1", {120, 4680, 2175, 480}, Anchor::Bottom);
     QFont lyricFont(QStringLiteral("Arial"));
     lyricFont.setPointSizeF(15.75);
     m_lyricBox->setFont(lyricFont);
     // A lyric's length is one byte in the file.
     m_lyricBox->setMaxLength(static_cast<int>(kLyricMaxBytes));
 
-    m_addLyric = place(new QPushButton(qs(kAddLyric), client), "Command1", {2400, 4680, 1215, 495});
+    m_addLyric =
+        place(*form, new QPushButton(qs(kAddLyric), client), "Command1", {2400, 4680, 1215, 495}, Anchor::Bottom);
     m_addLyric->setDefault(true); // pressed by Enter, see keyPressEvent
-    m_clearLyric = place(new QPushButton(qs(kClearLyric), client), "Command2", {3600, 4680, 1215, 495});
-    m_transport = place(new TransportControl(m_player, client), "MMControl1", {6000, 4680, 1440, 495});
+    m_clearLyric =
+        place(*form, new QPushButton(qs(kClearLyric), client), "Command2", {3600, 4680, 1215, 495}, Anchor::Bottom);
+    m_transport =
+        place(*form, new TransportControl(m_player, client), "MMControl1", {6000, 4680, 1440, 495}, Anchor::Bottom);
 
     // The transport takes the focus on its buttons, in their order.
     QList<QWidget*> tabOrder{m_picture, m_scrollBar, m_lyricBox};
@@ -151,7 +156,58 @@ void MainWindow::buildControls()
     connect(m_clearLyric, &QPushButton::clicked, this, &MainWindow::clearLyric);
     connect(m_picture, &ScoreView::mousePressed, this,
         [this](Qt::MouseButton button, double xTwips, double) { pictureMousePressed(button, xTwips); });
-    connect(m_picture, &ScoreView::surfaceReset, this, [this] { m_page->redrawPage(); });
+    connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
+}
+
+void MainWindow::restoreWindow()
+{
+    layout()->activate();
+    const QByteArray geometry = m_memory.geometry();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        resize(layout()->sizeHint());
+        move(twipsPoint(kFormPlace.x(), kFormPlace.y()));
+    }
+    // Laid out now, so that the controls are where they belong before the window shows.
+    layout()->invalidate();
+    layout()->activate();
+    const std::optional<double> zoom = m_memory.zoom();
+    setZoom(zoom && zoomWithinRange(*zoom) ? *zoom : kActualSize);
+}
+
+void MainWindow::surfaceReset()
+{
+    m_page->setPageSlots(m_picture->columns());
+    m_page->redrawPage();
+}
+
+double MainWindow::zoom() const
+{
+    return m_picture->zoom();
+}
+
+void MainWindow::zoomIn()
+{
+    if (const std::optional<double> z = zoomedIn(zoom()))
+        setZoom(*z);
+}
+
+void MainWindow::zoomOut()
+{
+    if (const std::optional<double> z = zoomedOut(zoom()))
+        setZoom(*z);
+}
+
+void MainWindow::actualSize()
+{
+    setZoom(kActualSize);
+}
+
+void MainWindow::setZoom(double zoom)
+{
+    m_picture->setZoom(zoom);
+    m_memory.setZoom(zoom);
+    menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
+    menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());
 }
 
 void MainWindow::connectMenus()
@@ -171,6 +227,9 @@ void MainWindow::connectMenus()
         {"RefreshWindow", &MainWindow::refreshWindow},
         {"FileInfo", &MainWindow::showFileInfo},
         {"SongInfo", &MainWindow::showSongInfo},
+        {"ZoomIn", &MainWindow::zoomIn},
+        {"ZoomOut", &MainWindow::zoomOut},
+        {"ActualSize", &MainWindow::actualSize},
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
@@ -359,6 +418,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     m_entry->stopAudition();
     m_player.Close();
+    m_memory.setGeometry(saveGeometry());
     m_tracks->hide();
     m_fileInfo->hide();
     m_songInfo->hide();

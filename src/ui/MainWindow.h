@@ -6,6 +6,7 @@
 
 #include "model/Song.h"
 #include "playback/SequencerPlayer.h"
+#include "ui/WindowMemory.h"
 
 #include <QDialog>
 #include <QHash>
@@ -70,6 +71,8 @@ public:
     bool jumpToNextNote() const;
     // A line in the status bar (the missing-font notice at start).
     void showNotice(const QString& text);
+    // The score view's zoom, 1.0 at actual size.
+    double zoom() const;
 
 public slots:
     void exitProgram(); // closes the window, which ends the program
@@ -83,6 +86,9 @@ public slots:
     void redo();
     void shiftLyricsLater();
     void shiftLyricsEarlier();
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
 
     // ---- Hooks. The commands of the File menu, lyric entry and playback following are
     // built on this window by their own classes, which take over these slots: the File
@@ -110,6 +116,11 @@ protected:
 
 private:
     void buildControls();
+    // The size, place and zoom the user left the window in, else the form's own.
+    void restoreWindow();
+    void setZoom(double zoom);
+    // The score view has a new size or zoom: as many columns as fit, drawn again.
+    void surfaceReset();
     void connectMenus();
     void connectEditMenu();
     void connectPlayer();
@@ -144,6 +155,7 @@ private:
     std::unique_ptr<FollowedPage> m_followed;
     std::unique_ptr<PlaybackFollower> m_follower;
     QHash<QString, QAction*> m_menuItems;
+    WindowMemory m_memory;
     bool m_watchingExposure = false;
     bool m_commandRunning = false;
 };

@@ -36,6 +36,7 @@ inline constexpr std::string_view kSeparatorCaption = "-";
 inline constexpr std::array kMenus{
     MenuText{"FileMenu", "&File"},
     MenuText{"EditMenu", "&Edit"},
+    MenuText{"ViewMenu", "&View"},
     MenuText{"OptionsMenu", "&Options"},
     MenuText{"KARInfoMenu", "&KAR Info"},
 };
@@ -53,6 +54,9 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "Separator4", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
     MenuItemText{"EditMenu", "ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
+    MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
+    MenuItemText{"ViewMenu", "ZoomOut", "Zoom &Out", "Ctrl+-"},
+    MenuItemText{"ViewMenu", "ActualSize", "&Actual Size", "Ctrl+0"},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},

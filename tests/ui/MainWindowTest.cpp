@@ -96,8 +96,9 @@ TEST_F(MainWindowTest, ControlsSitWhereTheFormPlacesThemInTwips)
     EXPECT_EQ(window->windowTitle(), "Tunewright Creator 1.1[*]") << "no song yet: the program's name alone";
     EXPECT_EQ(window->centralWidget()->size(), QSize(7575 / 15, 5265 / 15));
     EXPECT_EQ(window->pos(), QPoint(2280 / 15, 2325 / 15));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed border";
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->size()) << "the form's size is the least the window takes";
+    EXPECT_NE(window->minimumSize(), window->maximumSize()) << "resizable";
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const struct {
@@ -147,6 +148,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
             {{"Undo", "&Undo", "Ctrl+Z"}, {"Redo", "&Redo", "Ctrl+Shift+Z"}, {"Separator4", "-", ""},
                 {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
                 {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"}}},
+        {"ViewMenu", "&View",
+            {{"ZoomIn", "Zoom &In", "Ctrl+="}, {"ZoomOut", "Zoom &Out", "Ctrl+-"},
+                {"ActualSize", "&Actual Size", "Ctrl+0"}}},
         {"OptionsMenu", "&Options",
             {{"TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
                 {"TransposeDown", "Transpose &Down One Octave", "Ctrl+D"}, {"Separator2", "-", ""},
@@ -176,6 +180,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         }
     }
     EXPECT_EQ(window->menuItem("Redo")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_EQ(window->menuItem("ZoomIn")->shortcuts(),
+        (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}));
 }
 
 TEST_F(MainWindowTest, JumpToNextNoteIsCheckedAtStartAndFlips)

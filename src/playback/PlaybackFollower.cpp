@@ -29,8 +29,25 @@ void PlaybackFollower::StopPressed()
 {
     m_lastTick.reset();
     m_player.setStatusInterval(0);
+    showStoppedPage();
     // The box shows again what Enter would store, not the last lyric sung.
     showCurrentLyric();
+}
+
+void PlaybackFollower::showStoppedPage()
+{
+    // The page where playback got to, without its green marks: a page turn that the ticks
+    // had not made yet is made now.
+    const Slot f = m_window.FirstVisibleSlot();
+    const Slot p = m_player.PlayPosition();
+    const Slot turn = m_window.drawer().pageTurn();
+    if (inSong(p) && (p < f || p > f + turn)) {
+        const Slot page = p - p % turn;
+        // The scroll handler redraws the page it turns to.
+        if (page != f && m_window.setFirstVisibleSlot(page))
+            return;
+    }
+    m_window.drawer().RedrawPage();
 }
 
 void PlaybackFollower::showCurrentLyric()

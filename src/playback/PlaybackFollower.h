@@ -35,6 +35,7 @@ public:
     // The transport's rewind: cancelled, and done here instead (stop, first page).
     void RewindPressed(bool& cancel);
     void PlayPressed();
+    // Stops following, and redraws the page where playback got to without the green marks.
     void StopPressed();
     void StatusTick();
     // A play from the transport has ended: the page as it was, From at its first slot.
@@ -50,6 +51,7 @@ private:
     // p, or p itself when it is a multiple.
     std::optional<Slot> pageTurnFor(Slot p) const;
     void drawSlotIn(int colour, Slot s);
+    void showStoppedPage();
     void showCurrentLyric();
 
     const Song& m_song;

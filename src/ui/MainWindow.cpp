@@ -16,7 +16,9 @@
 #include "ui/MenuShortcutGuard.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
+#include "ui/ScoreNavigation.h"
 #include "ui/ScoreView.h"
+#include "ui/SongPosition.h"
 #include "ui/SongTextValidator.h"
 #include "ui/TracksDialog.h"
 #include "ui/Twips.h"
@@ -27,6 +29,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -68,6 +71,9 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectMenus();
     (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
 
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("CurrentPosition"));
+    statusBar()->addPermanentWidget(m_position);
     restoreWindow();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
@@ -91,7 +97,11 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_files->setLoaded([this] {
         m_entry->showCurrentLyric();
         updateTitle();
+        showPosition();
     });
+    m_navigation = new ScoreNavigation(m_song, m_player, *m_page, *m_scrollBar, *m_entry, [this] { showPosition(); },
+        this);
+    m_navigation->watch(*m_picture);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
     // The boxes whose text goes into the file take only what Windows-1252 holds.
@@ -118,8 +128,8 @@ void MainWindow::buildControls()
     m_picture = place(*form, new ScoreView(client), "Picture1", {0, 0, 7575, 4215}, Anchor::Fill);
     m_scrollBar =
         place(*form, new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255}, Anchor::BottomWide);
-    // The value changes once when a dragged thumb is let go, not at every step of the drag.
-    m_scrollBar->setTracking(false);
+    // A dragged thumb shows each page it passes, not only the one where it is let go.
+    m_scrollBar->setTracking(true);
     // Right arrow and the right of the trough move to later slots whatever the platform's
     // style says about its scroll bars' keys.
     m_scrollBar->setInvertedControls(false);
@@ -302,6 +312,7 @@ void MainWindow::showUndone(Slot focus)
         m_entry->makeCurrent(focus);
     else
         m_page->redrawPage();
+    showPosition();
 }
 
 void MainWindow::shiftLyricsLater()
@@ -364,6 +375,11 @@ bool MainWindow::jumpToNextNote() const
 void MainWindow::showNotice(const QString& text)
 {
     statusBar()->showMessage(text);
+}
+
+void MainWindow::showPosition()
+{
+    m_position->setText(songPosition(m_song));
 }
 
 void MainWindow::exitProgram()
@@ -476,11 +492,16 @@ void MainWindow::save()
     if (m_files->Save())
         updateTitle();
 }
-void MainWindow::addLyric() { m_entry->addLyric(); }
+void MainWindow::addLyric()
+{
+    m_entry->addLyric();
+    showPosition();
+}
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
 void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
 {
     m_entry->mousePressed(button, xTwips);
+    showPosition();
 }
 void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
 void MainWindow::playPressed()

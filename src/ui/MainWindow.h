@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -39,6 +40,7 @@ class InfoTextsDialog;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
+class ScoreNavigation;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -61,6 +63,8 @@ public:
     QPushButton* addLyricButton() const { return m_addLyric; }     // Command1
     QPushButton* clearLyricButton() const { return m_clearLyric; } // Command2
     QWidget* transport() const { return m_transport; }       // MMControl1
+    QLabel* positionLabel() const { return m_position; }     // the current slot in the status bar
+    ScoreNavigation& navigation() { return *m_navigation; }
     TracksDialog& tracksDialog() { return *m_tracks; }       // Form2
     FileInfoDialog& fileInfoDialog() { return *m_fileInfo; } // Form3
     SongInfoDialog& songInfoDialog() { return *m_songInfo; } // Form4
@@ -73,6 +77,8 @@ public:
     void showNotice(const QString& text);
     // The score view's zoom, 1.0 at actual size.
     double zoom() const;
+    // Shows where the current slot is in the status bar.
+    void showPosition();
 
 public slots:
     void exitProgram(); // closes the window, which ends the program
@@ -143,6 +149,8 @@ private:
     QPushButton* m_addLyric = nullptr;
     QPushButton* m_clearLyric = nullptr;
     QWidget* m_transport = nullptr;
+    QLabel* m_position = nullptr;
+    ScoreNavigation* m_navigation = nullptr;
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;

@@ -110,6 +110,26 @@ inline QString songNotPlayable(const QString& reason)
     return QStringLiteral("This song cannot be played: %1. It can still be edited and saved.").arg(reason);
 }
 
+// The status bar's reading of the current slot: "Slot 37 of 240   Bar 3.2   0:05.4 / 0:31.0".
+// Times are minutes and seconds to the tenth.
+inline QString clockText(double seconds)
+{
+    const qint64 tenths = qRound64(seconds * 10);
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg(tenths % 600 / 10, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
+}
+inline QString positionText(qint64 slot, qint64 lastSlot, qint64 bar, qint64 beat, double seconds, double length)
+{
+    return QStringLiteral("Slot %1 of %2   Bar %3.%4   %5 / %6")
+        .arg(slot)
+        .arg(lastSlot)
+        .arg(bar)
+        .arg(beat)
+        .arg(clockText(seconds), clockText(length));
+}
+
 // Why Shift Lyrics Later or Earlier changed nothing.
 inline constexpr std::string_view kShiftNoLyrics = "No lyrics to shift at or after the current slot.";
 inline constexpr std::string_view kShiftPastTheEnd = "The lyrics cannot move later: the last one has no later note.";

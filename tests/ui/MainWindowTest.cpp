@@ -413,20 +413,21 @@ TEST_F(MainWindowTest, ScrollBarKeysAndClicksMoveToLaterSlotsToTheRight)
     }
 }
 
-TEST_F(MainWindowTest, DraggingTheThumbRedrawsOnceWhenItIsLetGo)
+TEST_F(MainWindowTest, DraggingTheThumbRedrawsEachPageItPasses)
 {
     openTestSong();
     QScrollBar* bar = window->scrollBar();
-    QSignalSpy changes(bar, &QScrollBar::valueChanged);
-    canvas.forget();
     bar->setSliderDown(true);
-    for (int position : {3, 9, 17, 24})
+    for (int position : {3, 9, 17, 24}) {
+        SCOPED_TRACE(position);
+        canvas.forget();
         bar->setSliderPosition(position);
-    EXPECT_TRUE(canvas.lines().empty());
-    EXPECT_EQ(player.From(), 0);
+        EXPECT_EQ(std::count(canvas.lines().begin(), canvas.lines().end(), "clear"), 1);
+        EXPECT_EQ(player.From(), position);
+    }
+    canvas.forget();
     bar->setSliderDown(false);
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(std::count(canvas.lines().begin(), canvas.lines().end(), "clear"), 1);
+    EXPECT_TRUE(canvas.lines().empty()) << "letting go where it is changes nothing";
     EXPECT_EQ(player.From(), 24);
 }
 

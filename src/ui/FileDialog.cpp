@@ -16,7 +16,17 @@ SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent
     setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog takes only a file that exists; Save As asks before replacing one.
     setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    setNameFilter(qs(request.kind == FileKind::Midi ? kMidiFilter : kKaraokeFilter));
+    switch (request.kind) {
+    case FileKind::Midi:
+        setNameFilter(qs(kMidiFilter));
+        break;
+    case FileKind::Karaoke:
+        setNameFilter(qs(kKaraokeFilter));
+        break;
+    case FileKind::Either:
+        setNameFilters({qs(kSongFilter), qs(kMidiFilter), qs(kKaraokeFilter)});
+        break;
+    }
     // A name typed without an extension is saved as a karaoke file; the question about
     // replacing a file asks about that name.
     if (request.save)

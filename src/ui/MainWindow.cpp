@@ -16,8 +16,10 @@
 #include "ui/MenuShortcutGuard.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
+#include "ui/RecentFiles.h"
 #include "ui/ScoreNavigation.h"
 #include "ui/ScoreView.h"
+#include "ui/SongDrop.h"
 #include "ui/SongPosition.h"
 #include "ui/SongTextValidator.h"
 #include "ui/TracksDialog.h"
@@ -28,6 +30,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -102,6 +108,10 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_navigation = new ScoreNavigation(m_song, m_player, *m_page, *m_scrollBar, *m_entry, [this] { showPosition(); },
         this);
     m_navigation->watch(*m_picture);
+    m_recent = new RecentFiles(m_memory, *menuItem("OpenRecent")->menu(),
+        [this](const QString& path) { runCommand([&] { m_files->openFile(path); }); }, this);
+    m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
+    setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
     // The boxes whose text goes into the file take only what Windows-1252 holds.
@@ -226,6 +236,7 @@ void MainWindow::connectMenus()
         const char* item;
         void (MainWindow::*handler)();
     } handlers[] = {
+        {"Open", &MainWindow::open},
         {"LoadMID", &MainWindow::loadMid},
         {"LoadKAR", &MainWindow::loadKar},
         {"SaveKAR", &MainWindow::saveAs},
@@ -480,6 +491,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Hooks, taken over by the classes that build these commands. ----
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && droppedSongFile(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = event->mimeData() ? droppedSongFile(*event->mimeData()) : std::nullopt;
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    // Once the drop is over: the question about unsaved work must not hold up the program
+    // the file came from.
+    QTimer::singleShot(0, this, [this, path = *file] { runCommand([&] { m_files->openFile(path); }); });
+}
+
+void MainWindow::open() { m_files->Open(); }
 void MainWindow::loadMid() { m_files->LoadMID(); }
 void MainWindow::loadKar() { m_files->LoadKAR(); }
 void MainWindow::saveAs()

@@ -40,6 +40,7 @@ class InfoTextsDialog;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
+class RecentFiles;
 class ScoreNavigation;
 
 class MainWindow final : public QMainWindow {
@@ -65,6 +66,7 @@ public:
     QWidget* transport() const { return m_transport; }       // MMControl1
     QLabel* positionLabel() const { return m_position; }     // the current slot in the status bar
     ScoreNavigation& navigation() { return *m_navigation; }
+    RecentFiles& recentFiles() { return *m_recent; }
     TracksDialog& tracksDialog() { return *m_tracks; }       // Form2
     FileInfoDialog& fileInfoDialog() { return *m_fileInfo; } // Form3
     SongInfoDialog& songInfoDialog() { return *m_songInfo; } // Form4
@@ -100,6 +102,7 @@ public slots:
     // built on this window by their own classes, which take over these slots: the File
     // menu goes to FileCommands, lyric entry to LyricEntry, the player's notifications to
     // PlaybackFollower. ----
+    void open();
     void loadMid();
     void loadKar();
     void saveAs();
@@ -119,6 +122,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -151,6 +156,7 @@ private:
     QWidget* m_transport = nullptr;
     QLabel* m_position = nullptr;
     ScoreNavigation* m_navigation = nullptr;
+    RecentFiles* m_recent = nullptr;
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;

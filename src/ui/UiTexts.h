@@ -30,6 +30,7 @@ struct MenuItemText {
     std::string_view name;
     std::string_view caption;
     std::string_view shortcut; // portable text, "Ctrl+M"; several separated by "; "; empty for none
+    bool submenu = false;      // a menu of its own, filled by the window
 };
 inline constexpr std::string_view kSeparatorCaption = "-";
 
@@ -42,6 +43,9 @@ inline constexpr std::array kMenus{
 };
 
 inline constexpr std::array kMenuItems{
+    MenuItemText{"FileMenu", "Open", "&Open...", "Ctrl+O"},
+    MenuItemText{"FileMenu", "OpenRecent", "Open &Recent", "", true},
+    MenuItemText{"FileMenu", "Separator5", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "LoadMID", "Load &MID File", "Ctrl+M"},
     MenuItemText{"FileMenu", "LoadKAR", "Load &KAR File", "Ctrl+K"},
     MenuItemText{"FileMenu", "Separator", kSeparatorCaption, ""},
@@ -155,6 +159,14 @@ inline constexpr std::string_view kSongInfoCaption = "Song Info";
 // The file dialog's filters. Their patterns match names in any letter case (see FileDialog).
 inline constexpr std::string_view kMidiFilter = "MIDI Files (*.MID)";
 inline constexpr std::string_view kKaraokeFilter = "Karaoke Files (*.KAR)";
+inline constexpr std::string_view kSongFilter = "MIDI and Karaoke Files (*.MID *.MIDI *.KAR)";
+// An item of Open Recent: its number as the access key, then the file's path.
+inline QString recentFileCaption(int number, const QString& path)
+{
+    QString shown = path;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
 // The open and save dialogs refuse a name whose folder does not exist.
 inline QString folderMissing(const QString& folder)
 {

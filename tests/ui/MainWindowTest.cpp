@@ -141,7 +141,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         std::vector<Item> items;
     } expected[] = {
         {"FileMenu", "&File",
-            {{"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
+            {{"Open", "&Open...", "Ctrl+O"}, {"OpenRecent", "Open &Recent", ""}, {"Separator5", "-", ""},
+                {"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
                 {"Separator", "-", ""}, {"SaveKAR", "Save &As...", "Ctrl+A"}, {"Save", "&Save", "Ctrl+S"},
                 {"Separator1", "-", ""}, {"Exit", "E&xit", "Ctrl+X"}}},
         {"EditMenu", "&Edit",
@@ -200,7 +201,8 @@ TEST_F(MainWindowTest, ShortcutsActWhateverControlHasTheFocus)
     showActive();
     const char* shortcutItems[][2] = {
         {"LoadMID", "M"}, {"LoadKAR", "K"}, {"SaveKAR", "A"}, {"Save", "S"}, {"TransposeUp", "U"},
-        {"TransposeDown", "D"}, {"RefreshWindow", "R"}, {"JumpOption", "J"},
+        {"TransposeDown", "D"}, {"RefreshWindow", "R"}, {"JumpOption", "J"}, {"Open", "O"}, {"ZoomIn", "="},
+        {"ZoomOut", "-"}, {"ActualSize", "0"},
     };
     QWidget* focusables[] = {window->picture(), window->scrollBar(), window->lyricBox(),
         window->addLyricButton(), window->clearLyricButton(),

@@ -114,6 +114,8 @@ int main(int argc, char** argv)
         const QString fonts = window.picture()->fontProblem();
         window.showNotice(fonts.isEmpty() || text.isEmpty() ? fonts + text : fonts + QStringLiteral("; ") + text);
     });
+    if (!screenshot)
+        window.restoreRemembered();
     window.show();
 
     if (!screenshot) {

@@ -80,7 +80,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("CurrentPosition"));
     statusBar()->addPermanentWidget(m_position);
-    restoreWindow();
+    placeAsTheForm();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
     m_follower = std::make_unique<PlaybackFollower>(m_song, m_player, *m_followed);
@@ -179,19 +179,27 @@ void MainWindow::buildControls()
     connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
 }
 
-void MainWindow::restoreWindow()
+void MainWindow::placeAsTheForm()
 {
     layout()->activate();
-    const QByteArray geometry = m_memory.geometry();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        resize(layout()->sizeHint());
-        move(twipsPoint(kFormPlace.x(), kFormPlace.y()));
-    }
+    resize(layout()->sizeHint());
+    move(twipsPoint(kFormPlace.x(), kFormPlace.y()));
     // Laid out now, so that the controls are where they belong before the window shows.
     layout()->invalidate();
     layout()->activate();
-    const std::optional<double> zoom = m_memory.zoom();
-    setZoom(zoom && zoomWithinRange(*zoom) ? *zoom : kActualSize);
+    setZoom(kActualSize, false);
+}
+
+void MainWindow::restoreRemembered()
+{
+    const QByteArray geometry = m_memory.geometry();
+    if (!geometry.isEmpty() && restoreGeometry(geometry)) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    // A value that is no zoom of the View menu's range is not taken.
+    if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
+        setZoom(*zoom, false);
 }
 
 void MainWindow::surfaceReset()
@@ -208,24 +216,25 @@ double MainWindow::zoom() const
 void MainWindow::zoomIn()
 {
     if (const std::optional<double> z = zoomedIn(zoom()))
-        setZoom(*z);
+        setZoom(*z, true);
 }
 
 void MainWindow::zoomOut()
 {
     if (const std::optional<double> z = zoomedOut(zoom()))
-        setZoom(*z);
+        setZoom(*z, true);
 }
 
 void MainWindow::actualSize()
 {
-    setZoom(kActualSize);
+    setZoom(kActualSize, true);
 }
 
-void MainWindow::setZoom(double zoom)
+void MainWindow::setZoom(double zoom, bool remember)
 {
     m_picture->setZoom(zoom);
-    m_memory.setZoom(zoom);
+    if (remember)
+        m_memory.setZoom(zoom);
     menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
     menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());
 }

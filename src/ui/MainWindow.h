@@ -79,6 +79,10 @@ public:
     void showNotice(const QString& text);
     // The score view's zoom, 1.0 at actual size.
     double zoom() const;
+    // The size, place and zoom the user left the window in last time, where there are
+    // such; the window starts at the form's own otherwise. The program's run calls it, not
+    // a screenshot, whose picture must not depend on the user.
+    void restoreRemembered();
     // Shows where the current slot is in the status bar.
     void showPosition();
 
@@ -127,9 +131,10 @@ protected:
 
 private:
     void buildControls();
-    // The size, place and zoom the user left the window in, else the form's own.
-    void restoreWindow();
-    void setZoom(double zoom);
+    // The form's starting size and place.
+    void placeAsTheForm();
+    // Zooms the score view; a zoom the user chose is remembered.
+    void setZoom(double zoom, bool remember);
     // The score view has a new size or zoom: as many columns as fit, drawn again.
     void surfaceReset();
     void connectMenus();

@@ -164,7 +164,11 @@ TEST_F(WindowSizeTest, SizePlaceAndZoomAreRememberedForTheNextRun)
     window->close();
     window.reset();
 
-    window = makeWindow();
+    window = std::make_unique<MainWindow>(song, player, &canvas);
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0) << "the form's own until the program restores";
+    window->restoreRemembered();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), size);
     EXPECT_DOUBLE_EQ(window->zoom(), 1.5);
     EXPECT_EQ(window->page().PageSlots(), score::ColumnsThatFit(800 * 10));

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         window.showNotice(fonts.isEmpty() || text.isEmpty() ? fonts + text : fonts + QStringLiteral("; ") + text);
     });
     if (!screenshot)
-        window.restoreRemembered();
+        window.remember();
     window.show();
 
     if (!screenshot) {

@@ -190,8 +190,10 @@ void MainWindow::placeAsTheForm()
     setZoom(kActualSize, false);
 }
 
-void MainWindow::restoreRemembered()
+void MainWindow::remember()
 {
+    m_memory.switchOn();
+    m_recent->fillMenu();
     const QByteArray geometry = m_memory.geometry();
     if (!geometry.isEmpty() && restoreGeometry(geometry)) {
         layout()->invalidate();
@@ -230,10 +232,10 @@ void MainWindow::actualSize()
     setZoom(kActualSize, true);
 }
 
-void MainWindow::setZoom(double zoom, bool remember)
+void MainWindow::setZoom(double zoom, bool chosen)
 {
     m_picture->setZoom(zoom);
-    if (remember)
+    if (chosen)
         m_memory.setZoom(zoom);
     menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
     menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());

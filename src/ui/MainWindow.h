@@ -79,10 +79,11 @@ public:
     void showNotice(const QString& text);
     // The score view's zoom, 1.0 at actual size.
     double zoom() const;
-    // The size, place and zoom the user left the window in last time, where there are
-    // such; the window starts at the form's own otherwise. The program's run calls it, not
-    // a screenshot, whose picture must not depend on the user.
-    void restoreRemembered();
+    // From now on the window remembers its size, place and zoom and the recent files in
+    // the user's settings, and takes up what they hold from the last run; until then it
+    // starts as the form and remembers nothing. The program's run calls it; a screenshot,
+    // whose picture must not depend on the user, does not.
+    void remember();
     // Shows where the current slot is in the status bar.
     void showPosition();
 
@@ -134,7 +135,7 @@ private:
     // The form's starting size and place.
     void placeAsTheForm();
     // Zooms the score view; a zoom the user chose is remembered.
-    void setZoom(double zoom, bool remember);
+    void setZoom(double zoom, bool chosen);
     // The score view has a new size or zoom: as many columns as fit, drawn again.
     void surfaceReset();
     void connectMenus();

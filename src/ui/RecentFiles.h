@@ -23,9 +23,10 @@ public:
     // A load of `path` has been tried: on success it goes to the top, else it leaves.
     void loadTried(const QString& path, bool loaded);
     QStringList paths() const { return m_memory.recentFiles(); }
+    // The menu anew from the remembered list.
+    void fillMenu();
 
 private:
-    void fillMenu();
 
     WindowMemory& m_memory;
     QMenu& m_menu;

@@ -14,16 +14,22 @@ const QString kRecentFiles = QStringLiteral("files/recent");
 
 QByteArray WindowMemory::geometry() const
 {
+    if (!m_on)
+        return {};
     return QSettings().value(kGeometry).toByteArray();
 }
 
 void WindowMemory::setGeometry(const QByteArray& geometry)
 {
+    if (!m_on)
+        return;
     QSettings().setValue(kGeometry, geometry);
 }
 
 std::optional<double> WindowMemory::zoom() const
 {
+    if (!m_on)
+        return std::nullopt;
     bool ok = false;
     const double zoom = QSettings().value(kZoom).toDouble(&ok);
     return ok ? std::optional<double>(zoom) : std::nullopt;
@@ -31,16 +37,22 @@ std::optional<double> WindowMemory::zoom() const
 
 void WindowMemory::setZoom(double zoom)
 {
+    if (!m_on)
+        return;
     QSettings().setValue(kZoom, zoom);
 }
 
 QStringList WindowMemory::recentFiles() const
 {
+    if (!m_on)
+        return {};
     return QSettings().value(kRecentFiles).toStringList();
 }
 
 void WindowMemory::setRecentFiles(const QStringList& paths)
 {
+    if (!m_on)
+        return;
     QSettings().setValue(kRecentFiles, paths);
 }
 

@@ -11,6 +11,10 @@ namespace tw::ui {
 
 class WindowMemory {
 public:
+    // Until it is switched on, nothing is read (all is empty) and nothing is written: a
+    // window in a test or a screenshot neither depends on the user's settings nor changes them.
+    void switchOn() { m_on = true; }
+
     // Empty before the first run.
     QByteArray geometry() const;
     void setGeometry(const QByteArray& geometry);
@@ -19,6 +23,9 @@ public:
     void setZoom(double zoom);
     QStringList recentFiles() const;
     void setRecentFiles(const QStringList& paths);
+
+private:
+    bool m_on = false;
 };
 
 } // namespace tw::ui

@@ -63,6 +63,7 @@ protected:
     std::unique_ptr<MainWindow> makeWindow()
     {
         auto made = std::make_unique<MainWindow>(song, player, &canvas);
+        made->remember();
         made->fileCommands().setFileDialog(dialog);
         made->fileCommands().setMessages(messages);
         made->fileCommands().setQuestion(messages);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,7 @@ protected:
     std::unique_ptr<MainWindow> makeWindow()
     {
         auto made = std::make_unique<MainWindow>(song, player, &canvas);
+        made->remember();
         made->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));
         return made;
@@ -165,13 +167,32 @@ TEST_F(WindowSizeTest, SizePlaceAndZoomAreRememberedForTheNextRun)
     window.reset();
 
     window = std::make_unique<MainWindow>(song, player, &canvas);
-    EXPECT_DOUBLE_EQ(window->zoom(), 1.0) << "the form's own until the program restores";
-    window->restoreRemembered();
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0) << "the form's own until it remembers";
+    window->remember();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), size);
     EXPECT_DOUBLE_EQ(window->zoom(), 1.5);
     EXPECT_EQ(window->page().PageSlots(), score::ColumnsThatFit(800 * 10));
+}
+
+TEST_F(WindowSizeTest, AWindowNotToldToRememberNeitherReadsNorWritesTheSettings)
+{
+    resizeScoreTo(800);
+    zoomTo(2.0);
+    window->close();
+    window.reset();
+    const QStringList written = QSettings().allKeys();
+    ASSERT_FALSE(written.isEmpty());
+
+    QSettings().clear();
+    window = std::make_unique<MainWindow>(song, player, &canvas);
+    window->menuItem("ZoomIn")->trigger();
+    window->show();
+    window->close();
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+    QSettings().setValue(QStringLiteral("window/zoom"), 2.0);
+    EXPECT_DOUBLE_EQ(std::make_unique<MainWindow>(song, player, &canvas)->zoom(), 1.0);
 }
 
 TEST_F(WindowSizeTest, AWindowCanBeMaximisedAndItsScoreViewTakesTheRoom)

@@ -8,8 +8,8 @@
 #include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
-#include "ui/FormLayout.h"
 #include "ui/FollowedPage.h"
+#include "ui/FormLayout.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/LyricEntry.h"
 #include "ui/MenuBar.h"
@@ -31,17 +31,17 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 

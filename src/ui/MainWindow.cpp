@@ -45,6 +45,8 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <cmath>
+
 namespace tw::ui {
 
 namespace {
@@ -235,8 +237,14 @@ void MainWindow::actualSize()
 void MainWindow::setZoom(double zoom, bool chosen)
 {
     m_picture->setZoom(zoom);
-    if (chosen)
+    if (chosen) {
         m_memory.setZoom(zoom);
+        // Zoomed in, the page's lyric line would fall below the view: the window grows to
+        // show the whole page, unless the user has given it the screen.
+        const int pageHeight = static_cast<int>(std::ceil(score::kViewHeight * zoom / kTwipsPerPixel));
+        if (!isMaximized() && !isFullScreen() && m_picture->height() < pageHeight)
+            resize(width(), height() + pageHeight - m_picture->height());
+    }
     menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
     menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());
 }

@@ -147,6 +147,8 @@ TEST_F(WindowSizeTest, ZoomStepsFromHalfToThreeTimesAndBack)
         EXPECT_DOUBLE_EQ(window->zoom(), zoom);
     }
     EXPECT_FALSE(window->menuItem("ZoomIn")->isEnabled()) << "300 % is the most";
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->picture()->height(), 4215 / 5) << "the window grew to show the whole page";
     window->menuItem("ActualSize")->trigger();
     EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
     EXPECT_TRUE(window->menuItem("ZoomIn")->isEnabled());

@@ -90,6 +90,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    // Where the window keeps its size, zoom and recent files.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tunewright"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tunewright Creator"));
     // The desktop entry names the icon for the desktop's menus; on Wayland the window takes
     // its icon from that entry, elsewhere from the one set here.
     QGuiApplication::setDesktopFileName(QStringLiteral("tunewright"));
@@ -111,6 +114,8 @@ int main(int argc, char** argv)
         const QString fonts = window.picture()->fontProblem();
         window.showNotice(fonts.isEmpty() || text.isEmpty() ? fonts + text : fonts + QStringLiteral("; ") + text);
     });
+    if (!screenshot)
+        window.remember();
     window.show();
 
     if (!screenshot) {

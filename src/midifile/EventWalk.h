@@ -70,8 +70,9 @@ struct TrackEnd {
 
 // Walks one track's events from `pos` up to its end-of-track event. `status` is the running
 // status, carried in and out so that a track begins with the last status of the one before.
-// `notes` gets add(w, status, pitch) for a sounding note-on and close(w, status, pitch) for
-// a note-off or a note-on of velocity 0 (status is then the 0x8n or 0x9n byte). When it
+// `notes`, when it has them, gets add(w, status, pitch) for a sounding note-on and
+// close(w, status, pitch) for a note-off or a note-on of velocity 0 (status is then the 0x8n
+// or 0x9n byte). When it
 // also has meta(MetaEvent), it is told of every meta event but the end of track; when it
 // has program(w, status, number), of every program change; when it has message(Message),
 // of every other event.
@@ -125,15 +126,18 @@ TrackEnd walkTrack(ByteCursor& c, std::uint64_t pos, std::uint8_t& status, Notes
         std::uint64_t next = 0;
         switch (s >> 4) {
         case 0x8:
-            notes.close(w, s, c.at(data));
+            if constexpr (requires { notes.close(w, s, std::uint8_t{}); })
+                notes.close(w, s, c.at(data));
             next = data + 2;
             break;
         case 0x9: {
-            std::uint8_t pitch = c.at(data);
-            if (c.at(data + 1) != 0)
-                notes.add(w, s, pitch);
-            else
-                notes.close(w, s, pitch);
+            if constexpr (requires { notes.add(w, s, std::uint8_t{}); }) {
+                std::uint8_t pitch = c.at(data);
+                if (c.at(data + 1) != 0)
+                    notes.add(w, s, pitch);
+                else
+                    notes.close(w, s, pitch);
+            }
             next = data + 2;
             break;
         }

@@ -6,6 +6,7 @@
 #include "MidiNoteReader.h"
 #include "SongLength.h"
 #include "model/MelodyGuess.h"
+#include "TimingReader.h"
 #include "model/Texts.h"
 
 #include <optional>
@@ -26,6 +27,8 @@ void resetForLoad(Song& song, bool asKar)
     song.DroppedEvents.clear();
     song.TrackInfos.clear();
     song.MelodyTrack = 0;
+    song.Meter = {};
+    song.Tempo = {};
     song.showEveryTrack();
 }
 
@@ -47,6 +50,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     try {
         result.songLength = ComputeSongLength(file);
         result.playerOpened = true;
+        ReadSongTiming(song, file);
     } catch (const RuntimeFailure& failure) {
         result.failure = failure.what();
     }

@@ -28,14 +28,14 @@ struct LoadResult {
     std::string failure;
 };
 
-// The load commands' first steps: empties the information texts, TargetPath and the events a
-// save leaves out and the track descriptions, sets SourceIsKar, sets the default text
-// encoding, and shows every track.
+// The load commands' first steps: empties the information texts, TargetPath, the events a
+// save leaves out, the track descriptions and the song's timing, sets SourceIsKar, sets the
+// default text encoding, and shows every track.
 void resetForLoad(Song& song, bool asKar);
 
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
 // do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
-// finds SongLength (ComputeSongLength), re-creates Lyrics to it with Current 0, checks a
+// finds SongLength (ComputeSongLength) and the song's timing (ReadSongTiming), re-creates Lyrics to it with Current 0, checks a
 // karaoke file's layout (chooseKarLayout), reads the notes and, for a karaoke file whose
 // notes were read, its text as its layout asks (readKarTextOfLayout), or for a MIDI file the
 // lyrics it may already hold (FindMidiLyrics). A format-0 file is read through its split

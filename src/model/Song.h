@@ -5,6 +5,7 @@
 #include "Encodings.h"
 #include "LyricSheet.h"
 #include "TrackInfo.h"
+#include "SongTiming.h"
 #include "TrackRec.h"
 
 #include <cstdint>
@@ -47,6 +48,9 @@ struct Song {
     // which the user may change.
     std::vector<TrackInfo> TrackInfos;
     int MelodyTrack = 0;
+    // The time signatures and tempo changes of every track chunk, as the load found them.
+    MeterMap Meter;
+    TempoMap Tempo;
 
     // Set by the load of a karaoke file whose layout was converted, in file order; emptied
     // whenever the note reader starts on a file.

@@ -29,8 +29,25 @@ void PlaybackFollower::StopPressed()
 {
     m_lastTick.reset();
     m_player.setStatusInterval(0);
+    showStoppedPage();
     // The box shows again what Enter would store, not the last lyric sung.
     showCurrentLyric();
+}
+
+void PlaybackFollower::showStoppedPage()
+{
+    // The page where playback got to, without its green marks: a page turn that the ticks
+    // had not made yet is made now.
+    const Slot f = m_window.FirstVisibleSlot();
+    const Slot p = m_player.PlayPosition();
+    const Slot turn = m_window.drawer().pageTurn();
+    if (inSong(p) && (p < f || p > f + turn)) {
+        const Slot page = p - p % turn;
+        // The scroll handler redraws the page it turns to.
+        if (page != f && m_window.setFirstVisibleSlot(page))
+            return;
+    }
+    m_window.drawer().RedrawPage();
 }
 
 void PlaybackFollower::showCurrentLyric()
@@ -95,9 +112,9 @@ std::optional<Slot> PlaybackFollower::pageTurnFor(Slot p) const
 {
     if (!inSong(p))
         return std::nullopt;
-    const Slot start = p - p % score::kPageTurn;
+    const Slot start = p - p % m_window.drawer().pageTurn();
     // Without a previous tick in this play, as if the previous slot had been seen: then
-    // only a tick exactly at a multiple of 12 turns, as it does whenever ticks are on time.
+    // only a tick exactly at a multiple of the page turn turns, as it does whenever ticks are on time.
     // A late tick that passed a multiple turns to it still, so the marks stay on the view.
     const Slot previous = m_lastTick.value_or(p - 1);
     if (start == p || start > previous)

@@ -35,6 +35,7 @@ public:
     // The transport's rewind: cancelled, and done here instead (stop, first page).
     void RewindPressed(bool& cancel);
     void PlayPressed();
+    // Stops following, and redraws the page where playback got to without the green marks.
     void StopPressed();
     void StatusTick();
     // A play from the transport has ended: the page as it was, From at its first slot.
@@ -45,10 +46,12 @@ private:
     bool inSong(Slot s) const;
     // The slot's lyric, or nothing when the slot lies outside the lyric array.
     const std::string* lyricAt(Slot s) const;
-    // The page start to turn to for a tick at p: the largest multiple of 12 after the
-    // previous tick's position and at or before p, or p itself when it is a multiple.
+    // The page start to turn to for a tick at p: the largest multiple of the page turn (12
+    // at the window's starting size) after the previous tick's position and at or before
+    // p, or p itself when it is a multiple.
     std::optional<Slot> pageTurnFor(Slot p) const;
     void drawSlotIn(int colour, Slot s);
+    void showStoppedPage();
     void showCurrentLyric();
 
     const Song& m_song;

@@ -1,6 +1,6 @@
-// What the score drawing needs of a surface: print text at a position in twips, measure
-// text, clear, a foreground colour and a font. The window paints an image through it; the
-// tests record each call.
+// What the score drawing needs of a surface: print text at a position in twips, draw a
+// line, measure text, clear, a foreground colour and a font. The window paints an image
+// through it; the tests record each call.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@ namespace tw {
 // Colours numbered as in the 16-colour CGA palette.
 enum ScoreColour : int { kBlack = 0, kLightGreen = 10, kLightRed = 12, kBrightWhite = 15 };
 
-enum class CanvasFont { Music, Lyric }; // "MusicalSymbols" 24 point, "Arial" 14 point
+// "MusicalSymbols" 24 point, "Arial" 14 point, and "Arial" 9 point for bar numbers.
+enum class CanvasFont { Music, Lyric, BarNumber };
 
 class Canvas {
 public:
@@ -24,6 +25,8 @@ public:
     // Prints text with its cell's top-left corner at (x, y) twips, glyph ink only. Music
     // text uses the music font's characters ("=", "&", "?", "x", "e", "q", "h", "w", ".", "#").
     virtual void print(int x, int y, const std::string& text) = 0;
+    // A straight line one pixel wide from (x1, y1) to (x2, y2) twips, in the foreground colour.
+    virtual void line(int x1, int y1, int x2, int y2) = 0;
     // Width in twips of text in the current font.
     virtual int textWidth(const std::string& text) const = 0;
 };

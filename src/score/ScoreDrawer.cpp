@@ -14,6 +14,14 @@ namespace {
 constexpr int kStaffSegments = 16;
 constexpr int kSegmentOverlap = 50; // each staff segment starts this far before the previous one ends
 constexpr int kBassClefY = 2015;
+// Bar lines run from the treble staff's top line (F5) to the bass staff's bottom line (G2),
+// a little left of their column so that a sharp's ink in it stays clear.
+constexpr int kBarTopY = 450;
+constexpr int kBarBottomY = 2060;
+constexpr int kBarLineGap = 60;
+// Bar numbers above the treble staff, right of their line.
+constexpr int kBarNumberY = 150;
+constexpr int kBarNumberGap = 30;
 
 bool isSharp(int pitch)
 {
@@ -56,6 +64,30 @@ bool fitsInt(std::int64_t v)
 std::int64_t SlotX(Slot s, Slot f)
 {
     return (s - f) * score::kColumnWidth + score::kFirstColumnX;
+}
+
+int score::ColumnsThatFit(std::int64_t widthTwips)
+{
+    const std::int64_t beyondFirst = widthTwips - WidthForColumns(1);
+    if (beyondFirst < 0)
+        return kMinPageSlots;
+    const std::int64_t columns = beyondFirst / kColumnWidth + 1;
+    return static_cast<int>(std::clamp<std::int64_t>(columns, kMinPageSlots, std::numeric_limits<int>::max()));
+}
+
+std::vector<BarMark> BarMarks(const Song& song, Slot first, Slot last)
+{
+    if (song.Division <= 0 || last < first || first < 0)
+        return {};
+    std::vector<BarMark> marks;
+    const Tick from = firstTickOfSlot(first, song.Division);
+    const Tick to = firstTickOfSlot(last + 1, song.Division) - 1;
+    for (const BarStart& bar : song.Meter.barsBetween(std::max<Tick>(from, 0), std::min(to, kMaxTick), song.Division)) {
+        // The first slot that starts at or after the bar's tick.
+        const Slot slot = (bar.tick * 4 + song.Division - 1) / song.Division;
+        marks.push_back({slot, bar.number});
+    }
+    return marks;
 }
 
 int NoteHeight(int pitch, int octaveShift)
@@ -104,6 +136,24 @@ void ScoreDrawer::DrawStaff()
     }
     m_canvas.print(0, score::kTrebleY, "&");
     m_canvas.print(0, kBassClefY, "?");
+    drawBars(m_page.FirstVisibleSlot());
+}
+
+void ScoreDrawer::drawBars(Slot f)
+{
+    const std::vector<BarMark> bars = m_page.BarsBetween(f, f + (pageSlots() - 1));
+    if (bars.empty())
+        return;
+    for (const BarMark& bar : bars) {
+        const std::int64_t x = SlotX(bar.slot, f) - kBarLineGap;
+        // The song's start needs no line: the clefs stand there.
+        if (bar.number > 1 && fitsInt(x))
+            m_canvas.line(static_cast<int>(x), kBarTopY, static_cast<int>(x), kBarBottomY);
+    }
+    m_canvas.setFont(CanvasFont::BarNumber);
+    for (const BarMark& bar : bars)
+        printAt(SlotX(bar.slot, f) - kBarLineGap + kBarNumberGap, kBarNumberY, std::to_string(bar.number));
+    m_canvas.setFont(CanvasFont::Music);
 }
 
 void ScoreDrawer::DrawNotes(Slot f)
@@ -111,7 +161,7 @@ void ScoreDrawer::DrawNotes(Slot f)
     const Slot songLength = m_page.SongLength();
     for (int t = 1; t <= drawableTracks(); ++t) {
         const TrackRec& track = m_song.Tracks(t);
-        for (Slot s = f; s <= f + (score::kPageSlots - 1); ++s) {
+        for (Slot s = f; s <= f + (pageSlots() - 1); ++s) {
             if (m_song.TrackVisibility(t) == kTrackHidden || s > songLength)
                 break;
             if (!track.holdsSlot(s))
@@ -126,7 +176,7 @@ void ScoreDrawer::DrawNotes(Slot f)
 void ScoreDrawer::DrawLyrics(Slot f)
 {
     const Slot songLength = m_page.SongLength();
-    for (Slot s = f; s <= f + (score::kPageSlots - 1) && s <= songLength; ++s)
+    for (Slot s = f; s <= f + (pageSlots() - 1) && s <= songLength; ++s)
         if (m_song.Lyrics().holds(s))
             printLyric(SlotX(s, f), m_song.Lyrics()(s));
 }
@@ -159,7 +209,7 @@ void ScoreDrawer::RedrawPage()
     DrawNotes(f);
     DrawLyrics(f);
     const Slot current = m_song.Current();
-    if (f <= current && current <= f + score::kPageTurn) {
+    if (f <= current && current <= f + pageTurn()) {
         m_canvas.setForeColor(kLightRed);
         DrawSlot(current);
         m_canvas.setForeColor(kBlack);

@@ -7,8 +7,53 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tw {
+
+namespace score {
+constexpr int kPageSlots = 14;    // columns on a page of the window's starting size
+constexpr int kColumnWidth = 500; // twips
+constexpr int kFirstColumnX = 600;
+constexpr int kTrebleY = 1000;
+constexpr int kBassY = 2000;
+constexpr int kLyricY = 3500;
+constexpr int kViewWidth = 7575;
+constexpr int kViewHeight = 4215;
+
+// A page turns by two slots fewer than it shows, so that the slot that ran off its end
+// comes back in its third column.
+constexpr int pageTurnOf(int pageSlots)
+{
+    return pageSlots - 2;
+}
+constexpr int kPageTurn = pageTurnOf(kPageSlots); // 12
+// Fewer columns would leave no slot to turn by.
+constexpr int kMinPageSlots = 3;
+// How far a column's ink reaches from its x: a note head centred in its 500 twips and an
+// augmentation dot after it.
+constexpr int kColumnInk = 475;
+// The width in twips a view needs to show `columns` columns.
+constexpr std::int64_t WidthForColumns(int columns)
+{
+    return kFirstColumnX + std::int64_t{columns - 1} * kColumnWidth + kColumnInk;
+}
+static_assert(WidthForColumns(kPageSlots) == kViewWidth);
+// The columns a view `widthTwips` wide shows: 14 at 7575 twips. The window is never made
+// narrower than kMinPageSlots columns need, so that is the least it reports.
+int ColumnsThatFit(std::int64_t widthTwips);
+} // namespace score
+
+// A bar that begins at a slot: its line goes just before that slot's column.
+struct BarMark {
+    Slot slot;
+    std::int64_t number; // 1 for the song's first bar
+    bool operator==(const BarMark&) const = default;
+};
+
+// The bars of the song's time signatures that begin at slots first..last; a bar that
+// begins within a slot is marked at the next slot. None while the division is unknown.
+std::vector<BarMark> BarMarks(const Song& song, Slot first, Slot last);
 
 // What the drawing reads of the window.
 class ScorePage {
@@ -18,19 +63,11 @@ public:
     // True once a song has loaded: its notes and lyrics are drawn, whether or not it can play.
     virtual bool SongOpen() const = 0;
     virtual Slot SongLength() const = 0;
+    // The columns the page shows, at least kMinPageSlots; it turns by pageTurnOf of them.
+    virtual int PageSlots() const { return score::kPageSlots; }
+    // The bar lines and numbers DrawStaff draws on the page that starts at first.
+    virtual std::vector<BarMark> BarsBetween(Slot /*first*/, Slot /*last*/) const { return {}; }
 };
-
-namespace score {
-constexpr int kPageSlots = 14;    // columns on a page
-constexpr int kPageTurn = 12;     // slots by which a page turns
-constexpr int kColumnWidth = 500; // twips
-constexpr int kFirstColumnX = 600;
-constexpr int kTrebleY = 1000;
-constexpr int kBassY = 2000;
-constexpr int kLyricY = 3500;
-constexpr int kViewWidth = 7575;
-constexpr int kViewHeight = 4215;
-} // namespace score
 
 // Column position of slot s on the page that starts at f, in twips.
 std::int64_t SlotX(Slot s, Slot f);
@@ -46,6 +83,7 @@ public:
     ScoreDrawer(const Song& song, Canvas& canvas, const ScorePage& page)
         : m_song(song), m_canvas(canvas), m_page(page) {}
 
+    // The staves and clefs, and the bar lines and numbers of the page the scroll bar shows.
     void DrawStaff();
     void DrawNotes(Slot f);
     void DrawLyrics(Slot f);
@@ -56,9 +94,12 @@ public:
     // whose length cannot be measured (Division 0) ends the routine that draws it.
 
     Canvas& canvas() { return m_canvas; }
+    int pageSlots() const { return m_page.PageSlots(); }
+    int pageTurn() const { return score::pageTurnOf(m_page.PageSlots()); }
 
 private:
     int drawableTracks() const;
+    void drawBars(Slot f);
     // False when the note cannot be drawn and the routine must end.
     bool drawNote(const NoteRec& note, std::int64_t x);
     void printLyric(std::int64_t x, const std::string& text);

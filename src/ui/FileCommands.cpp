@@ -52,6 +52,11 @@ std::string fileSystemName(const QString& name)
     return QFile::encodeName(name).toStdString();
 }
 
+FileKind kindOfName(const QString& name)
+{
+    return hasKaraokeExtension(fileSystemName(name)) ? FileKind::Karaoke : FileKind::Midi;
+}
+
 QString displayName(const std::string& path)
 {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
@@ -97,7 +102,24 @@ void FileCommands::openAtStart(const QString& path)
     if (path.isEmpty())
         return;
     m_dialogFileName = path;
-    loadChosen(path, hasKaraokeExtension(fileSystemName(path)) ? FileKind::Karaoke : FileKind::Midi);
+    loadChosen(path, kindOfName(path));
+}
+
+void FileCommands::Open()
+{
+    if (!settleUnsavedWork())
+        return;
+    const QString name = askName(false, FileKind::Either);
+    if (!name.isEmpty())
+        loadChosen(name, kindOfName(name));
+}
+
+bool FileCommands::openFile(const QString& path)
+{
+    if (path.isEmpty() || !settleUnsavedWork())
+        return false;
+    m_dialogFileName = path;
+    return loadChosen(path, kindOfName(path));
 }
 
 QString FileCommands::askName(bool save, FileKind kind)
@@ -141,7 +163,7 @@ void FileCommands::load(FileKind kind)
         loadChosen(name, kind);
 }
 
-void FileCommands::loadChosen(const QString& name, FileKind kind)
+bool FileCommands::loadChosen(const QString& name, FileKind kind)
 {
     if (m_beforeFileWork)
         m_beforeFileWork();
@@ -164,9 +186,14 @@ void FileCommands::loadChosen(const QString& name, FileKind kind)
     }
     if (!result.ok) {
         notice(result.failure.empty() ? loadFailedNotice(name) : loadFailedNotice(name, qs(result.failure)));
-        return;
+        if (m_loadTried)
+            m_loadTried(name, false);
+        return false;
     }
     takeLoadedSong(std::move(loaded), name, asKar, result);
+    if (m_loadTried)
+        m_loadTried(name, true);
+    return true;
 }
 
 void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar, const LoadResult& result)

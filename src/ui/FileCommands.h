@@ -40,9 +40,18 @@ public:
     void setBeforeFileWork(std::function<void()> before) { m_beforeFileWork = std::move(before); }
     // Runs after a load replaced the song, once its first page is shown.
     void setLoaded(std::function<void()> loaded) { m_loaded = std::move(loaded); }
+    // Runs after every load of a named file, with whether it replaced the song (the
+    // window keeps its recent files so).
+    void setLoadTried(std::function<void(const QString& name, bool loaded)> tried) { m_loadTried = std::move(tried); }
 
     void LoadMID();
     void LoadKAR();
+    // Open: asks about unsaved work, then for a MIDI or karaoke file, and loads it by its
+    // name as openAtStart does.
+    void Open();
+    // Opens a file named without the dialog (Open Recent, a file dropped on the window):
+    // asks about unsaved work first, then loads it by its name. False when nothing loaded.
+    bool openFile(const QString& path);
     // Save As and Save; true when the song was written.
     bool SaveKAR();
     bool Save();
@@ -66,7 +75,8 @@ public:
 
 private:
     void load(FileKind kind);
-    void loadChosen(const QString& name, FileKind kind);
+    // True when the file replaced the song.
+    bool loadChosen(const QString& name, FileKind kind);
     // The new song replaces the open one: the player opens it, the first page is shown.
     void takeLoadedSong(Song&& loaded, const QString& name, bool asKar, const LoadResult& result);
     void openInPlayer(const QString& name);
@@ -88,6 +98,7 @@ private:
     std::function<void(const QString&)> m_notice;
     std::function<void()> m_beforeFileWork;
     std::function<void()> m_loaded;
+    std::function<void(const QString&, bool)> m_loadTried;
 };
 
 } // namespace tw::ui

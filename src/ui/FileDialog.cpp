@@ -16,7 +16,19 @@ SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent
     setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog takes only a file that exists; Save As asks before replacing one.
     setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QStringList filters{qs(request.kind == FileKind::Midi ? kMidiFilter : kKaraokeFilter)};
+    QStringList filters;
+    switch (request.kind) {
+    case FileKind::Midi:
+        filters << qs(kMidiFilter);
+        break;
+    case FileKind::Karaoke:
+        filters << qs(kKaraokeFilter);
+        break;
+    case FileKind::Either:
+        filters << qs(kSongFilter) << qs(kMidiFilter) << qs(kKaraokeFilter);
+        break;
+    }
+    // After the kind's own filters, the open dialogs offer every file.
     if (!request.save)
         filters << qs(kAllFilesFilter);
     setNameFilters(filters);

@@ -9,7 +9,8 @@
 
 namespace tw::ui {
 
-enum class FileKind { Midi, Karaoke };
+// Open takes either kind; its name decides how it loads.
+enum class FileKind { Midi, Karaoke, Either };
 
 struct FileDialogRequest {
     bool save = false;          // Save As; otherwise an open dialog

@@ -33,7 +33,7 @@ std::optional<Slot> ColumnAt(double xTwips, Slot f)
     return static_cast<Slot>(offset) / score::kColumnWidth + f;
 }
 
-JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
+JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots)
 {
     // With a melody chosen the jump follows it; otherwise any shown track's note stops it.
     Slot target = songLength;
@@ -51,12 +51,13 @@ JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength)
     }
 
     // The walk turns the page first at the slot after current or just past the page's
-    // last column, whichever is later; from then on every 12 slots, each turn putting the
+    // last column, whichever is later; from then on every page turn, each turn putting the
     // slot examined in the third column.
-    constexpr Slot kBack = score::kPageSlots - score::kPageTurn;
-    const Slot firstTurn = std::max(current + 1, f + score::kPageSlots);
+    const Slot turn = score::pageTurnOf(pageSlots);
+    const Slot back = pageSlots - turn;
+    const Slot firstTurn = std::max(current + 1, f + pageSlots);
     if (target >= firstTurn)
-        f = firstTurn - kBack + (target - firstTurn) / score::kPageTurn * score::kPageTurn;
+        f = firstTurn - back + (target - firstTurn) / turn * turn;
     return {target, f};
 }
 
@@ -80,7 +81,7 @@ Slot LyricEntry::lastSlot() const
 bool LyricEntry::markOnPage() const
 {
     const Slot f = m_page.FirstVisibleSlot();
-    return f <= m_song.Current() && m_song.Current() <= f + score::kPageTurn;
+    return f <= m_song.Current() && m_song.Current() <= f + m_page.drawer().pageTurn();
 }
 
 void LyricEntry::drawSlotIn(int colour, Slot s)
@@ -108,7 +109,7 @@ void LyricEntry::makeCurrent(Slot s)
     // Add Lyric's jump leaves it.
     constexpr Slot kBack = score::kPageSlots - score::kPageTurn;
     Slot wanted = f;
-    if (s < f || s > f + score::kPageTurn)
+    if (s < f || s > f + m_page.drawer().pageTurn())
         wanted = std::clamp<Slot>(s - kBack, 0, m_scrollBar.maximum());
     if (wanted != f)
         m_scrollBar.setValue(static_cast<int>(wanted)); // its handler redraws the page
@@ -137,7 +138,7 @@ void LyricEntry::addLyric()
     if (current < last) {
         if (m_jumpOption()) {
             const Slot f = m_page.FirstVisibleSlot();
-            const JumpEnd end = JumpToNextNote(m_song, current, f, last);
+            const JumpEnd end = JumpToNextNote(m_song, current, f, last, m_page.PageSlots());
             m_song.Current() = end.current;
             // One page turn straight to where the walk would end; the scroll bar's handler
             // redraws that page.

@@ -30,13 +30,13 @@ struct JumpEnd {
     Slot firstVisible;
 };
 
-// The jump from `current` (below songLength) with the page starting at f: the first later
-// slot where the melody has a note when the song has a melody, otherwise where a shown track
-// (visibility 1) has a note; songLength when none has. The
-// page is the one a slot-by-slot walk would leave: each time the slot examined passes the
-// page's last column (f + 13) the page moves to start two slots before it, so it turns by
-// 12 with that slot in its third column.
-JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength);
+// The jump from `current` (below songLength) with a page of `pageSlots` columns starting at
+// f: the first later slot where the melody has a note when the song has a melody, otherwise
+// where a shown track (visibility 1) has a note; songLength when none has. The page is the
+// one a slot-by-slot walk would leave: each time the slot examined passes the page's last
+// column (f + pageSlots - 1) the page moves to start two slots before it, so it turns by
+// pageSlots - 2 (12 at the starting size) with that slot in its third column.
+JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots);
 
 class EditHistory;
 

@@ -9,6 +9,7 @@
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/FollowedPage.h"
+#include "ui/FormLayout.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/LyricEntry.h"
 #include "ui/LyricsPanel.h"
@@ -16,43 +17,59 @@
 #include "ui/MenuShortcutGuard.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
+#include "ui/RecentFiles.h"
+#include "ui/ScoreNavigation.h"
 #include "ui/ScoreView.h"
+#include "ui/SongDrop.h"
+#include "ui/SongPosition.h"
 #include "ui/SongTextValidator.h"
 #include "ui/TracksDialog.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
+#include "ui/ZoomLevels.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
+
+#include <cmath>
 
 namespace tw::ui {
 
 namespace {
 
-template <typename Widget> Widget* place(Widget* widget, const char* name, QRect twips)
+// The form as it was first laid out, in twips: its size, which the window starts at and
+// never goes below, and its place on the screen.
+constexpr QSize kFormSize(7575, 5265);
+constexpr QPoint kFormPlace(2280, 2325);
+
+template <typename Widget>
+Widget* place(FormLayout& layout, Widget* widget, const char* name, QRect twips, FormLayout::Anchor anchor)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    layout.addControl(widget, twips, anchor);
     return widget;
 }
 
 } // namespace
 
 MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_song(song), m_player(player)
+    : QMainWindow(parent), m_song(song), m_player(player)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(titleOfSong(QString()));
@@ -64,11 +81,10 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectMenus();
     (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
 
-    statusBar()->setSizeGripEnabled(false);
-    // Fixed border: the size the controls, the menu bar and the status bar need.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
-    move(twipsPoint(2280, 2325));
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("CurrentPosition"));
+    statusBar()->addPermanentWidget(m_position);
+    placeAsTheForm();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
     m_follower = std::make_unique<PlaybackFollower>(m_song, m_player, *m_followed);
@@ -96,7 +112,15 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
         updateTitle();
+        showPosition();
     });
+    m_navigation = new ScoreNavigation(m_song, m_player, *m_page, *m_scrollBar, *m_entry, [this] { showPosition(); },
+        this);
+    m_navigation->watch(*m_picture);
+    m_recent = new RecentFiles(m_memory, *menuItem("OpenRecent")->menu(),
+        [this](const QString& path) { runCommand([&] { m_files->openFile(path); }); }, this);
+    m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
+    setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
     // The boxes whose text goes into the file take only what Windows-1252 holds.
@@ -115,33 +139,36 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
+    using Anchor = FormLayout::Anchor;
     auto* client = new QWidget(this);
-    client->setFixedSize(twipsSize(7575, 5265));
+    auto* form = new FormLayout(client, kFormSize);
     setCentralWidget(client);
 
-    m_picture = new ScoreView(client);
-    m_picture->move(0, 0);
-
-    m_scrollBar = place(new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255});
-    // The value changes once when a dragged thumb is let go, not at every step of the drag.
-    m_scrollBar->setTracking(false);
+    m_picture = place(*form, new ScoreView(client), "Picture1", {0, 0, 7575, 4215}, Anchor::Fill);
+    m_scrollBar =
+        place(*form, new QScrollBar(Qt::Horizontal, client), "HScroll1", {0, 4200, 7575, 255}, Anchor::BottomWide);
+    // A dragged thumb shows each page it passes, not only the one where it is let go.
+    m_scrollBar->setTracking(true);
     // Right arrow and the right of the trough move to later slots whatever the platform's
     // style says about its scroll bars' keys.
     m_scrollBar->setInvertedControls(false);
     m_scrollBar->setInvertedAppearance(false);
     m_scrollBar->setFocusPolicy(Qt::StrongFocus);
 
-    m_lyricBox = place(new QLineEdit(client), "Text1", {120, 4680, 2175, 480});
+    m_lyricBox = place(*form, new QLineEdit(client), "Text1", {120, 4680, 2175, 480}, Anchor::Bottom);
     QFont lyricFont(QStringLiteral("Arial"));
     lyricFont.setPointSizeF(15.75);
     m_lyricBox->setFont(lyricFont);
     // A lyric's length is one byte in the file.
     m_lyricBox->setMaxLength(static_cast<int>(kLyricMaxBytes));
 
-    m_addLyric = place(new QPushButton(qs(kAddLyric), client), "Command1", {2400, 4680, 1215, 495});
+    m_addLyric =
+        place(*form, new QPushButton(qs(kAddLyric), client), "Command1", {2400, 4680, 1215, 495}, Anchor::Bottom);
     m_addLyric->setDefault(true); // pressed by Enter, see keyPressEvent
-    m_clearLyric = place(new QPushButton(qs(kClearLyric), client), "Command2", {3600, 4680, 1215, 495});
-    m_transport = place(new TransportControl(m_player, client), "MMControl1", {6000, 4680, 1440, 495});
+    m_clearLyric =
+        place(*form, new QPushButton(qs(kClearLyric), client), "Command2", {3600, 4680, 1215, 495}, Anchor::Bottom);
+    m_transport =
+        place(*form, new TransportControl(m_player, client), "MMControl1", {6000, 4680, 1440, 495}, Anchor::Bottom);
 
     // The transport takes the focus on its buttons, in their order.
     QList<QWidget*> tabOrder{m_picture, m_scrollBar, m_lyricBox};
@@ -158,7 +185,75 @@ void MainWindow::buildControls()
     connect(m_clearLyric, &QPushButton::clicked, this, &MainWindow::clearLyric);
     connect(m_picture, &ScoreView::mousePressed, this,
         [this](Qt::MouseButton button, double xTwips, double) { pictureMousePressed(button, xTwips); });
-    connect(m_picture, &ScoreView::surfaceReset, this, [this] { m_page->redrawPage(); });
+    connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
+}
+
+void MainWindow::placeAsTheForm()
+{
+    layout()->activate();
+    resize(layout()->sizeHint());
+    move(twipsPoint(kFormPlace.x(), kFormPlace.y()));
+    // Laid out now, so that the controls are where they belong before the window shows.
+    layout()->invalidate();
+    layout()->activate();
+    setZoom(kActualSize, false);
+}
+
+void MainWindow::remember()
+{
+    m_memory.switchOn();
+    m_recent->fillMenu();
+    const QByteArray geometry = m_memory.geometry();
+    if (!geometry.isEmpty() && restoreGeometry(geometry)) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    // A value that is no zoom of the View menu's range is not taken.
+    if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
+        setZoom(*zoom, false);
+}
+
+void MainWindow::surfaceReset()
+{
+    m_page->setPageSlots(m_picture->columns());
+    m_page->redrawPage();
+}
+
+double MainWindow::zoom() const
+{
+    return m_picture->zoom();
+}
+
+void MainWindow::zoomIn()
+{
+    if (const std::optional<double> z = zoomedIn(zoom()))
+        setZoom(*z, true);
+}
+
+void MainWindow::zoomOut()
+{
+    if (const std::optional<double> z = zoomedOut(zoom()))
+        setZoom(*z, true);
+}
+
+void MainWindow::actualSize()
+{
+    setZoom(kActualSize, true);
+}
+
+void MainWindow::setZoom(double zoom, bool chosen)
+{
+    m_picture->setZoom(zoom);
+    if (chosen) {
+        m_memory.setZoom(zoom);
+        // Zoomed in, the page's lyric line would fall below the view: the window grows to
+        // show the whole page, unless the user has given it the screen.
+        const int pageHeight = static_cast<int>(std::ceil(score::kViewHeight * zoom / kTwipsPerPixel));
+        if (!isMaximized() && !isFullScreen() && m_picture->height() < pageHeight)
+            resize(width(), height() + pageHeight - m_picture->height());
+    }
+    menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
+    menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());
 }
 
 void MainWindow::connectMenus()
@@ -167,6 +262,7 @@ void MainWindow::connectMenus()
         const char* item;
         void (MainWindow::*handler)();
     } handlers[] = {
+        {"Open", &MainWindow::open},
         {"LoadMID", &MainWindow::loadMid},
         {"LoadKAR", &MainWindow::loadKar},
         {"SaveKAR", &MainWindow::saveAs},
@@ -178,6 +274,9 @@ void MainWindow::connectMenus()
         {"RefreshWindow", &MainWindow::refreshWindow},
         {"FileInfo", &MainWindow::showFileInfo},
         {"SongInfo", &MainWindow::showSongInfo},
+        {"ZoomIn", &MainWindow::zoomIn},
+        {"ZoomOut", &MainWindow::zoomOut},
+        {"ActualSize", &MainWindow::actualSize},
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
@@ -262,6 +361,7 @@ void MainWindow::showUndone(Slot focus)
     else
         m_page->redrawPage();
     m_lyricsPanel->updateCount();
+    showPosition();
 }
 
 void MainWindow::shiftLyricsLater()
@@ -326,6 +426,11 @@ void MainWindow::showNotice(const QString& text)
     statusBar()->showMessage(text);
 }
 
+void MainWindow::showPosition()
+{
+    m_position->setText(songPosition(m_song));
+}
+
 void MainWindow::exitProgram()
 {
     close();
@@ -379,6 +484,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     m_entry->stopAudition();
     m_player.Close();
+    m_memory.setGeometry(saveGeometry());
     m_tracks->hide();
     m_fileInfo->hide();
     m_songInfo->hide();
@@ -424,6 +530,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Hooks, taken over by the classes that build these commands. ----
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && droppedSongFile(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = event->mimeData() ? droppedSongFile(*event->mimeData()) : std::nullopt;
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    // Once the drop is over: the question about unsaved work must not hold up the program
+    // the file came from.
+    QTimer::singleShot(0, this, [this, path = *file] { runCommand([&] { m_files->openFile(path); }); });
+}
+
+void MainWindow::open() { m_files->Open(); }
 void MainWindow::loadMid() { m_files->LoadMID(); }
 void MainWindow::loadKar() { m_files->LoadKAR(); }
 void MainWindow::saveAs()
@@ -440,12 +564,14 @@ void MainWindow::addLyric()
 {
     m_entry->addLyric();
     m_lyricsPanel->updateCount();
+    showPosition();
 }
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
 void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
 {
     m_entry->mousePressed(button, xTwips);
     m_lyricsPanel->updateCount();
+    showPosition();
 }
 void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
 void MainWindow::playPressed()

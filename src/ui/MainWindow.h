@@ -6,6 +6,7 @@
 
 #include "model/Song.h"
 #include "playback/SequencerPlayer.h"
+#include "ui/WindowMemory.h"
 
 #include <QDialog>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -39,6 +41,8 @@ class InfoTextsDialog;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
+class RecentFiles;
+class ScoreNavigation;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -62,6 +66,9 @@ public:
     QPushButton* addLyricButton() const { return m_addLyric; }     // Command1
     QPushButton* clearLyricButton() const { return m_clearLyric; } // Command2
     QWidget* transport() const { return m_transport; }       // MMControl1
+    QLabel* positionLabel() const { return m_position; }     // the current slot in the status bar
+    ScoreNavigation& navigation() { return *m_navigation; }
+    RecentFiles& recentFiles() { return *m_recent; }
     TracksDialog& tracksDialog() { return *m_tracks; }       // Form2
     FileInfoDialog& fileInfoDialog() { return *m_fileInfo; } // Form3
     SongInfoDialog& songInfoDialog() { return *m_songInfo; } // Form4
@@ -72,6 +79,15 @@ public:
     bool jumpToNextNote() const;
     // A line in the status bar (the missing-font notice at start).
     void showNotice(const QString& text);
+    // The score view's zoom, 1.0 at actual size.
+    double zoom() const;
+    // From now on the window remembers its size, place and zoom and the recent files in
+    // the user's settings, and takes up what they hold from the last run; until then it
+    // starts as the form and remembers nothing. The program's run calls it; a screenshot,
+    // whose picture must not depend on the user, does not.
+    void remember();
+    // Shows where the current slot is in the status bar.
+    void showPosition();
 
 public slots:
     void exitProgram(); // closes the window, which ends the program
@@ -85,11 +101,15 @@ public slots:
     void redo();
     void shiftLyricsLater();
     void shiftLyricsEarlier();
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
 
     // ---- Hooks. The commands of the File menu, lyric entry and playback following are
     // built on this window by their own classes, which take over these slots: the File
     // menu goes to FileCommands, lyric entry to LyricEntry, the player's notifications to
     // PlaybackFollower. ----
+    void open();
     void loadMid();
     void loadKar();
     void saveAs();
@@ -109,9 +129,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
+    // The form's starting size and place.
+    void placeAsTheForm();
+    // Zooms the score view; a zoom the user chose is remembered.
+    void setZoom(double zoom, bool chosen);
+    // The score view has a new size or zoom: as many columns as fit, drawn again.
+    void surfaceReset();
     void connectMenus();
     void connectEditMenu();
     void connectPlayer();
@@ -134,6 +162,9 @@ private:
     QPushButton* m_addLyric = nullptr;
     QPushButton* m_clearLyric = nullptr;
     QWidget* m_transport = nullptr;
+    QLabel* m_position = nullptr;
+    ScoreNavigation* m_navigation = nullptr;
+    RecentFiles* m_recent = nullptr;
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
@@ -147,6 +178,7 @@ private:
     std::unique_ptr<FollowedPage> m_followed;
     std::unique_ptr<PlaybackFollower> m_follower;
     QHash<QString, QAction*> m_menuItems;
+    WindowMemory m_memory;
     bool m_watchingExposure = false;
     bool m_commandRunning = false;
 };

@@ -18,7 +18,16 @@ BuiltMenus buildMenus(QMenuBar& bar)
         for (const MenuItemText& item : kMenuItems) {
             if (item.menu != menuText.name)
                 continue;
-            QAction* action = item.caption == kSeparatorCaption ? menu->addSeparator() : menu->addAction(qs(item.caption));
+            QAction* action = nullptr;
+            if (item.caption == kSeparatorCaption) {
+                action = menu->addSeparator();
+            } else if (item.submenu) {
+                QMenu* submenu = menu->addMenu(qs(item.caption));
+                submenu->setObjectName(qs(item.name));
+                action = submenu->menuAction();
+            } else {
+                action = menu->addAction(qs(item.caption));
+            }
             action->setObjectName(qs(item.name));
             if (!item.shortcut.empty()) {
                 const QList<QKeySequence> keys = QKeySequence::listFromString(qs(item.shortcut), QKeySequence::PortableText);

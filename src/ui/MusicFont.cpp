@@ -107,6 +107,8 @@ MusicFont::MusicFont()
     m_lyric.setPixelSize(kLyricPixelSize);
     // Erasing prints the same text in white: with antialiasing its grey edge would stay.
     m_lyric.setStyleStrategy(QFont::NoAntialias);
+    m_barNumber = m_lyric;
+    m_barNumber.setPixelSize(kBarNumberPixelSize);
     const QString lyricFamily = QFontInfo(m_lyric).family();
     const bool lyricFound = lyricFamily == QLatin1String("Arial") || lyricFamily == QLatin1String("Liberation Sans");
 

@@ -21,6 +21,8 @@ public:
     static constexpr double kPixelSize = 836.0;
     // "Arial" 14 point, in twips.
     static constexpr int kLyricPixelSize = 280;
+    // The bar numbers' "Arial" 9 point, in twips.
+    static constexpr int kBarNumberPixelSize = 180;
 
     // One score character as the canvas draws it. The pen starts at the print's x; a glyph
     // goes with its origin at (pen + dx, y + dy) and the pen moves on by `advance`.
@@ -46,6 +48,7 @@ public:
 
     const QRawFont& rawFont() const { return m_raw; }
     const QFont& lyricFont() const { return m_lyric; }
+    const QFont& barNumberFont() const { return m_barNumber; }
 
     // Empty when both fonts were found; otherwise what to tell the user at start.
     const QString& problem() const { return m_problem; }
@@ -53,6 +56,7 @@ public:
 private:
     QRawFont m_raw;
     QFont m_lyric;
+    QFont m_barNumber;
     QString m_problem;
     std::array<std::optional<Glyph>, 128> m_glyphs{};
 };

@@ -28,6 +28,20 @@ Slot PageView::SongLength() const
     return m_song.SongLength;
 }
 
+std::vector<BarMark> PageView::BarsBetween(Slot first, Slot last) const
+{
+    if (!SongOpen())
+        return {};
+    return BarMarks(m_song, first, std::min(last, m_song.SongLength));
+}
+
+void PageView::setPageSlots(int columns)
+{
+    m_pageSlots = std::max(columns, score::kMinPageSlots);
+    if (SongOpen())
+        m_scrollBar.setPageStep(score::pageTurnOf(m_pageSlots));
+}
+
 void PageView::redrawPage()
 {
     m_drawer.RedrawPage();
@@ -70,7 +84,7 @@ void PageView::setUpScrollBar(Slot songLength)
     m_scrollBar.setMinimum(0);
     m_scrollBar.setMaximum(static_cast<int>(maximum));
     m_scrollBar.setSingleStep(1);
-    m_scrollBar.setPageStep(score::kPageTurn);
+    m_scrollBar.setPageStep(score::pageTurnOf(m_pageSlots));
     m_scrollBar.setValue(0);
 }
 

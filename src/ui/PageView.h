@@ -18,6 +18,13 @@ public:
     Slot FirstVisibleSlot() const override;
     bool SongOpen() const override;
     Slot SongLength() const override;
+    int PageSlots() const override { return m_pageSlots; }
+    // The bars of the song's time signatures, 4/4 where it gives none; none before a load.
+    std::vector<BarMark> BarsBetween(Slot first, Slot last) const override;
+
+    // The columns the score view has room for (kMinPageSlots or more). The scroll bar's
+    // trough then turns pages by two fewer. Nothing is redrawn here.
+    void setPageSlots(int columns);
 
     ScoreDrawer& drawer() { return m_drawer; }
 
@@ -35,7 +42,7 @@ public:
     void transpose(int octaves);
 
     // The scroll bar for an open song: 0 to songLength, arrows move one slot, the trough a
-    // page turn, value 0. Each setting that changes the value runs the scroll handler.
+    // page turn (the columns shown less two), value 0. Each setting that changes the value runs the scroll handler.
     // The scroll bar counts in int: a song longer than INT_MAX slots scrolls only as far
     // as slot INT_MAX.
     void setUpScrollBar(Slot songLength);
@@ -47,6 +54,7 @@ private:
     SequencerPlayer& m_player;
     QScrollBar& m_scrollBar;
     ScoreDrawer m_drawer;
+    int m_pageSlots = score::kPageSlots;
 };
 
 } // namespace tw::ui

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -50,24 +51,58 @@ void QtCanvas::setForeColor(int colour)
     m_colour = colour;
 }
 
-void QtCanvas::print(int x, int y, const std::string& text)
+bool QtCanvas::beginPainting(QPainter& painter)
 {
-    if (text.empty() || m_image.isNull())
-        return;
-    QPainter painter(&m_image);
+    if (m_image.isNull() || !painter.begin(&m_image))
+        return false;
     // The image's device pixel ratio is already in the painter; this makes its unit a twip.
-    painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+    painter.scale(1.0 / twipsPerPixel(), 1.0 / twipsPerPixel());
     // Printing in white must take away every pixel that black put there.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setPen(paletteColour(m_colour));
-    if (m_font == CanvasFont::Music)
-        printMusic(painter, x, y, text);
-    else
-        printLyric(painter, x, y, text);
-    painter.end();
+    return true;
+}
+
+void QtCanvas::painted()
+{
     if (m_changed)
         m_changed();
+}
+
+void QtCanvas::print(int x, int y, const std::string& text)
+{
+    if (text.empty())
+        return;
+    QPainter painter;
+    if (!beginPainting(painter))
+        return;
+    switch (m_font) {
+    case CanvasFont::Music:
+        printMusic(painter, x, y, text);
+        break;
+    case CanvasFont::Lyric:
+        printText(painter, m_fonts.lyricFont(), x, y, text);
+        break;
+    case CanvasFont::BarNumber:
+        printText(painter, m_fonts.barNumberFont(), x, y, text);
+        break;
+    }
+    painter.end();
+    painted();
+}
+
+void QtCanvas::line(int x1, int y1, int x2, int y2)
+{
+    QPainter painter;
+    if (!beginPainting(painter))
+        return;
+    // A cosmetic pen: one pixel whatever the zoom.
+    QPen pen(paletteColour(m_colour), 0);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    painter.end();
+    painted();
 }
 
 void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& text) const
@@ -88,9 +123,8 @@ void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& te
     }
 }
 
-void QtCanvas::printLyric(QPainter& painter, int x, int y, const std::string& text) const
+void QtCanvas::printText(QPainter& painter, const QFont& font, int x, int y, const std::string& text) const
 {
-    const QFont& font = m_fonts.lyricFont();
     painter.setFont(font);
     painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), fromWindows1252(text));
 }
@@ -103,7 +137,8 @@ int QtCanvas::textWidth(const std::string& text) const
             if (const std::optional<MusicFont::Glyph> g = m_fonts.glyph(c))
                 width += g->advance;
     } else {
-        width = QFontMetricsF(m_fonts.lyricFont()).horizontalAdvance(fromWindows1252(text));
+        const QFont& font = m_font == CanvasFont::Lyric ? m_fonts.lyricFont() : m_fonts.barNumberFont();
+        width = QFontMetricsF(font).horizontalAdvance(fromWindows1252(text));
     }
     return static_cast<int>(std::lround(width));
 }

@@ -1,5 +1,6 @@
 // The window's canvas: paints the score into a backing image in twips, 15 to the
-// device-independent pixel, at the image's device pixel ratio.
+// device-independent pixel at actual size and fewer as the view is zoomed in, at the
+// image's device pixel ratio.
 #pragma once
 
 #include "MusicFont.h"
@@ -12,7 +13,7 @@
 
 namespace tw {
 
-constexpr double kTwipsPerPixel = 15.0; // 96 dpi
+constexpr double kTwipsPerPixel = 15.0; // 96 dpi, at actual size
 
 class QtCanvas : public Canvas {
 public:
@@ -28,7 +29,14 @@ public:
     // y is the top of the character cell: a lyric's baseline is y plus the font's ascent;
     // the music glyphs go where the music font's table puts them.
     void print(int x, int y, const std::string& text) override;
+    void line(int x1, int y1, int x2, int y2) override;
     int textWidth(const std::string& text) const override;
+
+    // 1.0 at actual size, 2.0 with everything drawn twice as large. The twips the drawing
+    // uses stay as they are; only their size on the screen changes.
+    void setZoom(double zoom) { m_zoom = zoom; }
+    double zoom() const { return m_zoom; }
+    double twipsPerPixel() const { return kTwipsPerPixel / m_zoom; }
 
     // The 16 colours of the palette the drawing numbers its colours in; a number outside
     // 0..15 is a run-time failure.
@@ -36,13 +44,17 @@ public:
 
 private:
     void printMusic(QPainter& painter, int x, int y, const std::string& text) const;
-    void printLyric(QPainter& painter, int x, int y, const std::string& text) const;
+    void printText(QPainter& painter, const QFont& font, int x, int y, const std::string& text) const;
+    // A painter on the image whose unit is a twip, or nothing when there is no image.
+    bool beginPainting(QPainter& painter);
+    void painted();
 
     QImage& m_image;
     const MusicFont& m_fonts;
     std::function<void()> m_changed;
     int m_colour = kBlack;
     CanvasFont m_font = CanvasFont::Music;
+    double m_zoom = 1.0;
 };
 
 } // namespace tw

@@ -1,5 +1,6 @@
-// The score view `Picture1`: a fixed 7575 x 4215 twip area that shows a backing image the
-// score is drawn into, and reports mouse presses in twips.
+// The score view `Picture1`: 7575 x 4215 twips at the start and as large as the window
+// makes it, showing a backing image the score is drawn into at its zoom; it reports mouse
+// presses in twips and wheel turns in notches.
 #pragma once
 
 #include "MusicFont.h"
@@ -7,6 +8,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+#include <cstdint>
 
 namespace tw {
 
@@ -23,23 +26,38 @@ public:
     // Empty when the fonts are in place; otherwise the message to show at start.
     QString fontProblem() const { return m_fonts.problem(); }
 
+    // 1.0 at actual size. A new zoom makes the image anew (see surfaceReset).
+    void setZoom(double zoom);
+    double zoom() const { return m_canvas.zoom(); }
+    // The view's width in twips at its zoom, and the slot columns that fit in it.
+    std::int64_t widthTwips() const;
+    int columns() const;
+
+    QSize sizeHint() const override;
+
 signals:
     // A mouse button went down at (x, y) twips from the view's top-left corner, unrounded.
     void mousePressed(Qt::MouseButton button, double xTwips, double yTwips);
-    // The backing image was made anew (the device pixel ratio changed) and is blank: the
-    // page needs drawing again.
+    // The wheel turned whole notches over the view: positive towards later slots (down or
+    // right), negative towards earlier ones.
+    void wheelTurned(int notches);
+    // The backing image was made anew (a new size, zoom or device pixel ratio) and is
+    // blank: the page needs drawing again, perhaps with another number of columns.
     void surfaceReset();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void makeImage(double devicePixelRatio);
+    void makeImage();
 
     MusicFont m_fonts;
     QImage m_image;
     QtCanvas m_canvas;
+    int m_wheelEighths = 0; // turned but not yet a whole notch (fine-grained wheels and pads)
 };
 
 } // namespace tw

@@ -30,17 +30,22 @@ struct MenuItemText {
     std::string_view name;
     std::string_view caption;
     std::string_view shortcut; // portable text, "Ctrl+M"; several separated by "; "; empty for none
+    bool submenu = false;      // a menu of its own, filled by the window
 };
 inline constexpr std::string_view kSeparatorCaption = "-";
 
 inline constexpr std::array kMenus{
     MenuText{"FileMenu", "&File"},
     MenuText{"EditMenu", "&Edit"},
+    MenuText{"ViewMenu", "&View"},
     MenuText{"OptionsMenu", "&Options"},
     MenuText{"KARInfoMenu", "&KAR Info"},
 };
 
 inline constexpr std::array kMenuItems{
+    MenuItemText{"FileMenu", "Open", "&Open...", "Ctrl+O"},
+    MenuItemText{"FileMenu", "OpenRecent", "Open &Recent", "", true},
+    MenuItemText{"FileMenu", "Separator5", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "LoadMID", "Load &MID File", "Ctrl+M"},
     MenuItemText{"FileMenu", "LoadKAR", "Load &KAR File", "Ctrl+K"},
     MenuItemText{"FileMenu", "Separator", kSeparatorCaption, ""},
@@ -53,9 +58,12 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "Separator4", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
     MenuItemText{"EditMenu", "ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
-    MenuItemText{"EditMenu", "Separator5", kSeparatorCaption, ""},
+    MenuItemText{"EditMenu", "Separator6", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "LyricsText", "Lyrics &Text", "Ctrl+L"},
     MenuItemText{"EditMenu", "PlaceLyrics", "&Place Lyrics", ""},
+    MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
+    MenuItemText{"ViewMenu", "ZoomOut", "Zoom &Out", "Ctrl+-"},
+    MenuItemText{"ViewMenu", "ActualSize", "&Actual Size", "Ctrl+0"},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},
@@ -135,6 +143,26 @@ inline QString songNotPlayable(const QString& reason)
     return QStringLiteral("This song cannot be played: %1. It can still be edited and saved.").arg(reason);
 }
 
+// The status bar's reading of the current slot: "Slot 37 of 240   Bar 3.2   0:05.4 / 0:31.0".
+// Times are minutes and seconds to the tenth.
+inline QString clockText(double seconds)
+{
+    const qint64 tenths = qRound64(seconds * 10);
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg(tenths % 600 / 10, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
+}
+inline QString positionText(qint64 slot, qint64 lastSlot, qint64 bar, qint64 beat, double seconds, double length)
+{
+    return QStringLiteral("Slot %1 of %2   Bar %3.%4   %5 / %6")
+        .arg(slot)
+        .arg(lastSlot)
+        .arg(bar)
+        .arg(beat)
+        .arg(clockText(seconds), clockText(length));
+}
+
 // Why Shift Lyrics Later or Earlier changed nothing.
 inline constexpr std::string_view kShiftNoLyrics = "No lyrics to shift at or after the current slot.";
 inline constexpr std::string_view kShiftPastTheEnd = "The lyrics cannot move later: the last one has no later note.";
@@ -170,6 +198,14 @@ inline constexpr std::string_view kMidiFilter = "MIDI Files (*.MID *.MIDI *.SMF)
 inline constexpr std::string_view kKaraokeFilter = "Karaoke Files (*.KAR)";
 // After the kind's own filter, the open dialogs offer every file.
 inline constexpr std::string_view kAllFilesFilter = "All Files (*)";
+inline constexpr std::string_view kSongFilter = "MIDI and Karaoke Files (*.MID *.MIDI *.SMF *.KAR)";
+// An item of Open Recent: its number as the access key, then the file's path.
+inline QString recentFileCaption(int number, const QString& path)
+{
+    QString shown = path;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
 // The open and save dialogs refuse a name whose folder does not exist.
 inline QString folderMissing(const QString& folder)
 {

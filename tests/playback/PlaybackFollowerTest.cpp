@@ -63,8 +63,10 @@ public:
     ScoreDrawer& drawer() override { return m_drawer; }
     bool SongOpen() const override { return m_player.Playable(); }
     Slot SongLength() const override { return m_player.SongLength(); }
+    int PageSlots() const override { return pageSlots; }
 
     Slot first = 0;
+    int pageSlots = score::kPageSlots;
     Slot maximum = std::numeric_limits<int>::max();
     std::optional<std::string> box;
     RecordingCanvas canvas;
@@ -129,6 +131,30 @@ TEST(PlaybackFollower, PagesTurnAtTheMultiplesOfTwelveTheTicksReachOrPass)
         f.follower.PlayPressed();
         std::vector<Slot> pages;
         for (Slot p : c.ticks) {
+            f.tickAt(p);
+            pages.push_back(f.window.first);
+        }
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
+TEST(PlaybackFollower, PagesTurnByTheColumnsShownLessTwo)
+{
+    const struct {
+        int columns;
+        std::vector<Slot> pages; // after ticks at 0 to 24
+    } cases[] = {
+        {14, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 24}},
+        {5, {0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15, 18, 18, 18, 21, 21, 21, 24}},
+        {22, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 20, 20, 20, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns");
+        Following f(everySlotFilled(48), 48);
+        f.window.pageSlots = c.columns;
+        f.follower.PlayPressed();
+        std::vector<Slot> pages;
+        for (Slot p = 0; p <= 24; ++p) {
             f.tickAt(p);
             pages.push_back(f.window.first);
         }

@@ -6,7 +6,15 @@ namespace tw::test {
 namespace {
 const char* fontName(CanvasFont font)
 {
-    return font == CanvasFont::Music ? "music" : "lyric";
+    switch (font) {
+    case CanvasFont::Music:
+        return "music";
+    case CanvasFont::Lyric:
+        return "lyric";
+    case CanvasFont::BarNumber:
+        break;
+    }
+    return "bar";
 }
 } // namespace
 
@@ -31,6 +39,12 @@ void RecordingCanvas::print(int x, int y, const std::string& text)
 {
     m_lines.push_back("print " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\" c" +
         std::to_string(m_colour) + " " + fontName(m_font));
+}
+
+void RecordingCanvas::line(int x1, int y1, int x2, int y2)
+{
+    m_lines.push_back("line " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+        std::to_string(y2) + " c" + std::to_string(m_colour));
 }
 
 int RecordingCanvas::textWidth(const std::string& text) const

@@ -17,14 +17,15 @@ public:
     explicit RecordingCanvas(int musicCharWidth = 400, int lyricCharWidth = 100)
         : m_musicCharWidth(musicCharWidth), m_lyricCharWidth(lyricCharWidth) {}
 
-    // Lines: "clear", "color 12", "font lyric", "font music", and
-    // "print X Y \"TEXT\" cCOLOUR FONT".
+    // Lines: "clear", "color 12", "font lyric", "font music", "font bar",
+    // "print X Y \"TEXT\" cCOLOUR FONT" and "line X1 Y1 X2 Y2 cCOLOUR".
     void clear() override;
     void setForeColor(int colour) override;
     int foreColor() const override { return m_colour; }
     void setFont(CanvasFont font) override;
     CanvasFont font() const override { return m_font; }
     void print(int x, int y, const std::string& text) override;
+    void line(int x1, int y1, int x2, int y2) override;
     int textWidth(const std::string& text) const override;
 
     // Measures with `width` instead, for widths that do not grow by whole twips per character.

@@ -15,10 +15,17 @@ struct FixedPage : ScorePage {
     Slot first = 0;
     bool songOpen = true;
     Slot songLength = 0;
+    int pageSlots = score::kPageSlots;
+    const Song* barsOf = nullptr; // the song whose bars are drawn; none when null
 
     Slot FirstVisibleSlot() const override { return first; }
     bool SongOpen() const override { return songOpen; }
     Slot SongLength() const override { return songLength; }
+    int PageSlots() const override { return pageSlots; }
+    std::vector<BarMark> BarsBetween(Slot from, Slot to) const override
+    {
+        return barsOf ? BarMarks(*barsOf, from, to) : std::vector<BarMark>{};
+    }
 };
 
 struct NoteAt {

@@ -61,11 +61,11 @@ TEST(ColumnAt, RoundsHalvesToEvenThenDividesTowardZero)
 
 // Add Lyric's jump as written: slot by slot, turning the page whenever the slot examined
 // passes the page's last column.
-JumpEnd walkSlotBySlot(const Song& song, Slot current, Slot f, Slot songLength)
+JumpEnd walkSlotBySlot(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots)
 {
     do {
         ++current;
-        if (f + 13 < current)
+        if (f + (pageSlots - 1) < current)
             f = current - 2;
         for (int t = 1; t <= song.TrackCount; ++t)
             if (song.TrackVisibility(t) == kTrackShown && song.Tracks(t).Slots(current).Count() > 0)
@@ -91,13 +91,16 @@ TEST(JumpToNextNote, EndsWhereTheSlotBySlotWalkEnds)
                     song.Tracks(t).addNote(s, NoteRec{96, 0x90, 60});
             song.TrackVisibility(t) = random() % 3 == 0 ? kTrackHidden : kTrackShown;
         }
+        // The window's starting size, the narrowest page and a wide one.
+        const int pageSlots = std::array{14, 3, 23}[static_cast<std::size_t>(round % 3)];
         for (Slot current = 0; current < songLength; ++current) {
             for (Slot f = 0; f <= songLength; ++f) {
-                const JumpEnd walked = walkSlotBySlot(song, current, f, songLength);
-                const JumpEnd jumped = JumpToNextNote(song, current, f, songLength);
-                ASSERT_EQ(jumped.current, walked.current) << "round " << round << " from " << current << " page " << f;
+                const JumpEnd walked = walkSlotBySlot(song, current, f, songLength, pageSlots);
+                const JumpEnd jumped = JumpToNextNote(song, current, f, songLength, pageSlots);
+                ASSERT_EQ(jumped.current, walked.current)
+                    << "round " << round << " from " << current << " page " << f << " of " << pageSlots;
                 ASSERT_EQ(jumped.firstVisible, walked.firstVisible)
-                    << "round " << round << " from " << current << " page " << f;
+                    << "round " << round << " from " << current << " page " << f << " of " << pageSlots;
             }
         }
     }
@@ -113,7 +116,7 @@ TEST(JumpToNextNote, ReachesANoteATrillionSlotsAwayDirectly)
     song.TrackVisibilityList.assign(1, kTrackShown);
     song.Tracks(1).createSlots(kLength);
     song.Tracks(1).addNote(kLength - 5, NoteRec{96, 0x90, 60});
-    const JumpEnd end = JumpToNextNote(song, 0, 0, kLength);
+    const JumpEnd end = JumpToNextNote(song, 0, 0, kLength, 14);
     EXPECT_EQ(end.current, kLength - 5);
     // Pages turned by 12 from slot 0, the last one when the note was at most 11 slots
     // past the third column.

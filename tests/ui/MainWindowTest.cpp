@@ -96,8 +96,9 @@ TEST_F(MainWindowTest, ControlsSitWhereTheFormPlacesThemInTwips)
     EXPECT_EQ(window->windowTitle(), "Tunewright Creator 1.1[*]") << "no song yet: the program's name alone";
     EXPECT_EQ(window->centralWidget()->size(), QSize(7575 / 15, 5265 / 15));
     EXPECT_EQ(window->pos(), QPoint(2280 / 15, 2325 / 15));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed border";
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->size()) << "the form's size is the least the window takes";
+    EXPECT_NE(window->minimumSize(), window->maximumSize()) << "resizable";
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const struct {
@@ -140,14 +141,18 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         std::vector<Item> items;
     } expected[] = {
         {"FileMenu", "&File",
-            {{"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
+            {{"Open", "&Open...", "Ctrl+O"}, {"OpenRecent", "Open &Recent", ""}, {"Separator5", "-", ""},
+                {"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
                 {"Separator", "-", ""}, {"SaveKAR", "Save &As...", "Ctrl+A"}, {"Save", "&Save", "Ctrl+S"},
                 {"Separator1", "-", ""}, {"Exit", "E&xit", "Ctrl+X"}}},
         {"EditMenu", "&Edit",
             {{"Undo", "&Undo", "Ctrl+Z"}, {"Redo", "&Redo", "Ctrl+Shift+Z"}, {"Separator4", "-", ""},
                 {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
-                {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"}, {"Separator5", "-", ""},
+                {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"}, {"Separator6", "-", ""},
                 {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""}}},
+        {"ViewMenu", "&View",
+            {{"ZoomIn", "Zoom &In", "Ctrl+="}, {"ZoomOut", "Zoom &Out", "Ctrl+-"},
+                {"ActualSize", "&Actual Size", "Ctrl+0"}}},
         {"OptionsMenu", "&Options",
             {{"TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
                 {"TransposeDown", "Transpose &Down One Octave", "Ctrl+D"}, {"Separator2", "-", ""},
@@ -177,6 +182,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         }
     }
     EXPECT_EQ(window->menuItem("Redo")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_EQ(window->menuItem("ZoomIn")->shortcuts(),
+        (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}));
 }
 
 TEST_F(MainWindowTest, JumpToNextNoteIsCheckedAtStartAndFlips)
@@ -195,7 +202,8 @@ TEST_F(MainWindowTest, ShortcutsActWhateverControlHasTheFocus)
     showActive();
     const char* shortcutItems[][2] = {
         {"LoadMID", "M"}, {"LoadKAR", "K"}, {"SaveKAR", "A"}, {"Save", "S"}, {"TransposeUp", "U"},
-        {"TransposeDown", "D"}, {"RefreshWindow", "R"}, {"JumpOption", "J"},
+        {"TransposeDown", "D"}, {"RefreshWindow", "R"}, {"JumpOption", "J"}, {"Open", "O"}, {"ZoomIn", "="},
+        {"ZoomOut", "-"}, {"ActualSize", "0"},
     };
     QWidget* focusables[] = {window->picture(), window->scrollBar(), window->lyricBox(),
         window->addLyricButton(), window->clearLyricButton(),
@@ -408,20 +416,21 @@ TEST_F(MainWindowTest, ScrollBarKeysAndClicksMoveToLaterSlotsToTheRight)
     }
 }
 
-TEST_F(MainWindowTest, DraggingTheThumbRedrawsOnceWhenItIsLetGo)
+TEST_F(MainWindowTest, DraggingTheThumbRedrawsEachPageItPasses)
 {
     openTestSong();
     QScrollBar* bar = window->scrollBar();
-    QSignalSpy changes(bar, &QScrollBar::valueChanged);
-    canvas.forget();
     bar->setSliderDown(true);
-    for (int position : {3, 9, 17, 24})
+    for (int position : {3, 9, 17, 24}) {
+        SCOPED_TRACE(position);
+        canvas.forget();
         bar->setSliderPosition(position);
-    EXPECT_TRUE(canvas.lines().empty());
-    EXPECT_EQ(player.From(), 0);
+        EXPECT_EQ(std::count(canvas.lines().begin(), canvas.lines().end(), "clear"), 1);
+        EXPECT_EQ(player.From(), position);
+    }
+    canvas.forget();
     bar->setSliderDown(false);
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(std::count(canvas.lines().begin(), canvas.lines().end(), "clear"), 1);
+    EXPECT_TRUE(canvas.lines().empty()) << "letting go where it is changes nothing";
     EXPECT_EQ(player.From(), 24);
 }
 

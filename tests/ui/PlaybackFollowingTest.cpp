@@ -209,16 +209,30 @@ TEST_F(PlaybackFollowingTest, RewindShowsTheFirstPageAndStopsAPlayUnderWay)
     }
 }
 
-TEST_F(PlaybackFollowingTest, StopSwitchesTheTicksOffAndLeavesThePageAsItIs)
+TEST_F(PlaybackFollowingTest, StopSwitchesTheTicksOffAndRedrawsThePageWithoutTheGreenMarks)
 {
-    openBusySong(40);
-    playTo(14);
-    canvas.forget();
-    pressStop();
-    EXPECT_EQ(player.StatusInterval(), 0);
-    EXPECT_EQ(player.DeviceMode(), kModeStopped);
-    EXPECT_EQ(page(), 12);
-    EXPECT_TRUE(canvas.lines().empty()) << "the green marks stay until the next redraw";
+    const struct {
+        const char* name;
+        Slot lateBy; // slots played after the last tick
+        Slot page;
+    } cases[] = {
+        {"on time", 0, 12},
+        {"with the ticks late past a page turn", 12, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBusySong(40);
+        playTo(14);
+        player.skip(c.lateBy);
+        canvas.forget();
+        pressStop();
+        EXPECT_EQ(player.StatusInterval(), 0);
+        EXPECT_EQ(player.DeviceMode(), kModeStopped);
+        EXPECT_EQ(page(), c.page) << "where playback got to";
+        EXPECT_EQ(player.From(), c.page) << "the next play starts there";
+        EXPECT_TRUE(cleared());
+        EXPECT_TRUE(greens().empty());
+    }
 }
 
 TEST_F(PlaybackFollowingTest, PlayingFromAPageThatStartsAtThirtyTurnsAtThirtySix)

@@ -4,17 +4,20 @@
 #include "ui/ScoreView.h"
 
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
-TEST(ScoreView, IsPicture1Of7575By4215Twips)
+TEST(ScoreView, IsPicture1Of7575By4215TwipsAtTheLeast)
 {
     ScoreView view;
     EXPECT_EQ(view.objectName(), "Picture1");
-    EXPECT_EQ(view.minimumSize(), view.maximumSize());
+    EXPECT_EQ(view.minimumSize(), view.size());
+    EXPECT_EQ(view.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(view.columns(), 14);
     EXPECT_EQ(view.width() * kTwipsPerPixel, 7575);
     EXPECT_EQ(view.height() * kTwipsPerPixel, 4215);
     EXPECT_NE(view.focusPolicy() & Qt::TabFocus, 0);
@@ -49,6 +52,58 @@ TEST(ScoreView, ShowsWhatItsCanvasDrew)
 
     view.canvas().clear();
     EXPECT_EQ(view.grab().toImage().pixel(shown.width() / 2, row) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(ScoreView, ZoomScalesTheTwipsOnTheScreen)
+{
+    const struct {
+        double zoom;
+        int staffRow; // the treble staff's bottom line, 1100 twips down
+        double pressedX; // a press 100 pixels in
+        int columns;
+    } cases[] = {
+        {1.0, 73, 1500, 14}, {2.0, 146, 750, 6}, {0.5, 36, 3000, 29}, {3.0, 220, 500, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        ScoreView view;
+        QSignalSpy reset(&view, &ScoreView::surfaceReset);
+        view.setZoom(c.zoom);
+        EXPECT_EQ(reset.count(), c.zoom == 1.0 ? 0 : 1) << "a new zoom is a blank image to draw again";
+        EXPECT_EQ(view.columns(), c.columns);
+        Song song;
+        test::FixedPage page;
+        page.songOpen = false;
+        ScoreDrawer(song, view.canvas(), page).RedrawPage();
+        const QImage shown = view.grab().toImage();
+        const int row = static_cast<int>(c.staffRow * shown.devicePixelRatio());
+        EXPECT_EQ(shown.pixel(shown.width() / 2, row) & 0xFFFFFF, 0u);
+        QSignalSpy pressed(&view, &ScoreView::mousePressed);
+        QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(100, 10));
+        ASSERT_EQ(pressed.count(), 1);
+        EXPECT_DOUBLE_EQ(pressed[0][1].toDouble(), c.pressedX);
+    }
+}
+
+TEST(ScoreView, ReportsWheelNotchesTowardsLaterSlots)
+{
+    ScoreView view;
+    QSignalSpy turned(&view, &ScoreView::wheelTurned);
+    const auto wheel = [&](QPoint angle) {
+        QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    wheel({0, -120}); // down
+    wheel({0, 240});  // up two
+    wheel({-120, 0}); // right
+    wheel({0, -60});  // half a notch of a fine wheel: nothing yet
+    wheel({0, -60});
+    ASSERT_EQ(turned.count(), 4);
+    EXPECT_EQ(turned[0][0].toInt(), 1);
+    EXPECT_EQ(turned[1][0].toInt(), -2);
+    EXPECT_EQ(turned[2][0].toInt(), 1);
+    EXPECT_EQ(turned[3][0].toInt(), 1);
 }
 
 TEST(ScoreView, ReportsMousePressesInTwips)

@@ -1,0 +1,14 @@
+// Where the current slot is in the song, as the status bar shows it.
+#pragma once
+
+#include "model/Song.h"
+
+#include <QString>
+
+namespace tw::ui {
+
+// The current slot, its bar and beat and its time, out of the song's last slot and length;
+// empty before a load or while the division is unknown.
+QString songPosition(const Song& song);
+
+} // namespace tw::ui

@@ -1,0 +1,59 @@
+// The window's settings. A QSettings is made for each use, so that whatever the
+// application's settings path is at that moment counts (the tests point it elsewhere).
+#include "ui/WindowMemory.h"
+
+#include <QSettings>
+
+namespace tw::ui {
+
+namespace {
+const QString kGeometry = QStringLiteral("window/geometry");
+const QString kZoom = QStringLiteral("window/zoom");
+const QString kRecentFiles = QStringLiteral("files/recent");
+} // namespace
+
+QByteArray WindowMemory::geometry() const
+{
+    if (!m_on)
+        return {};
+    return QSettings().value(kGeometry).toByteArray();
+}
+
+void WindowMemory::setGeometry(const QByteArray& geometry)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kGeometry, geometry);
+}
+
+std::optional<double> WindowMemory::zoom() const
+{
+    if (!m_on)
+        return std::nullopt;
+    bool ok = false;
+    const double zoom = QSettings().value(kZoom).toDouble(&ok);
+    return ok ? std::optional<double>(zoom) : std::nullopt;
+}
+
+void WindowMemory::setZoom(double zoom)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kZoom, zoom);
+}
+
+QStringList WindowMemory::recentFiles() const
+{
+    if (!m_on)
+        return {};
+    return QSettings().value(kRecentFiles).toStringList();
+}
+
+void WindowMemory::setRecentFiles(const QStringList& paths)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kRecentFiles, paths);
+}
+
+} // namespace tw::ui

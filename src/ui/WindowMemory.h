@@ -1,0 +1,31 @@
+// What the window remembers between runs, in the user's settings of the application's
+// organization and name: its size and place, the zoom and the recently opened files.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+namespace tw::ui {
+
+class WindowMemory {
+public:
+    // Until it is switched on, nothing is read (all is empty) and nothing is written: a
+    // window in a test or a screenshot neither depends on the user's settings nor changes them.
+    void switchOn() { m_on = true; }
+
+    // Empty before the first run.
+    QByteArray geometry() const;
+    void setGeometry(const QByteArray& geometry);
+    // None before the first run and for a value that is no zoom.
+    std::optional<double> zoom() const;
+    void setZoom(double zoom);
+    QStringList recentFiles() const;
+    void setRecentFiles(const QStringList& paths);
+
+private:
+    bool m_on = false;
+};
+
+} // namespace tw::ui

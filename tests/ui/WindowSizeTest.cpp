@@ -1,0 +1,213 @@
+// The window that fits the work: as many columns as the score view has room for at its
+// zoom, and every rule that counts columns (the trough's page step, the red mark's range,
+// Add Lyric's re-scroll, playback's page turns) following from them; the zoom steps; and
+// the size, place and zoom remembered for the next run.
+#include "UiTestSupport.h"
+
+#include "support/RecordingCanvas.h"
+#include "ui/MainWindow.h"
+#include "ui/PageView.h"
+#include "ui/ScoreView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+namespace tw::test {
+namespace {
+
+using ui::MainWindow;
+
+constexpr Slot kLength = 400;
+
+class WindowSizeTest : public ::testing::Test {
+protected:
+    WindowSizeTest() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto made = std::make_unique<MainWindow>(song, player, &canvas);
+        made->remember();
+        made->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+        return made;
+    }
+    // A note in every slot.
+    void openEveryNoteSong()
+    {
+        std::vector<PlacedNote> notes;
+        for (Slot s = 0; s <= kLength; ++s)
+            notes.push_back({s, 64});
+        openSong(song, player, {notes}, kLength);
+        window->page().setUpScrollBar(kLength);
+    }
+    void resizeScoreTo(int width)
+    {
+        const QSize grow(width - window->picture()->width(), 0);
+        window->resize(window->size() + grow);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->picture()->width(), width);
+    }
+    void zoomTo(double zoom)
+    {
+        window->menuItem("ActualSize")->trigger();
+        const char* step = zoom > 1.0 ? "ZoomIn" : "ZoomOut";
+        for (int i = 0; i < 20 && window->zoom() != zoom; ++i)
+            window->menuItem(step)->trigger();
+        ASSERT_DOUBLE_EQ(window->zoom(), zoom);
+    }
+    std::size_t notesDrawn() const { return canvas.printsWith("\" q\" c0 music").size(); }
+
+    Song song;
+    FakePlayer player;
+    RecordingCanvas canvas;
+    std::unique_ptr<MainWindow> window = makeWindow();
+};
+
+struct SizeCase {
+    int width; // of the score view, in pixels
+    double zoom;
+    int columns;
+};
+
+const SizeCase kSizes[] = {
+    {505, 1.0, 14}, // the starting size: the old behaviour
+    {1005, 1.0, 29}, {755, 1.5, 13}, {505, 2.0, 6}, {505, 3.0, 3}, {1005, 0.5, 59},
+};
+
+TEST_F(WindowSizeTest, TheColumnsShownSetThePageAndItsStep)
+{
+    openEveryNoteSong();
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        resizeScoreTo(c.width);
+        zoomTo(c.zoom);
+        EXPECT_EQ(window->page().PageSlots(), c.columns);
+        EXPECT_EQ(window->scrollBar()->pageStep(), c.columns - 2);
+
+        const Slot f = 20;
+        window->scrollBar()->setValue(f);
+        for (const auto& [current, marked] : {std::pair{f + c.columns - 2, true}, {f + c.columns - 1, false}}) {
+            song.Current() = current;
+            canvas.forget();
+            window->menuItem("RefreshWindow")->trigger();
+            EXPECT_EQ(notesDrawn(), static_cast<std::size_t>(c.columns));
+            EXPECT_EQ(canvas.printsWith("\" q\" c12").size(), marked ? 1u : 0u) << "current " << current;
+        }
+    }
+}
+
+TEST_F(WindowSizeTest, AddLyricsJumpTurnsThePageByTheColumnsShownLessTwo)
+{
+    openEveryNoteSong();
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        resizeScoreTo(c.width);
+        zoomTo(c.zoom);
+        window->scrollBar()->setValue(0);
+        song.Current() = c.columns - 1; // the page's last column
+        window->lyricBox()->setText("la");
+        window->addLyricButton()->click();
+        EXPECT_EQ(song.Current(), c.columns);
+        EXPECT_EQ(window->scrollBar()->value(), c.columns - 2);
+    }
+}
+
+TEST_F(WindowSizeTest, PlaybackTurnsThePageByTheColumnsShownLessTwo)
+{
+    openEveryNoteSong();
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        resizeScoreTo(c.width);
+        zoomTo(c.zoom);
+        window->scrollBar()->setValue(0);
+        player.pressPlay();
+        player.tick();
+        player.advanceTo(c.columns - 3);
+        EXPECT_EQ(window->scrollBar()->value(), 0);
+        player.step();
+        EXPECT_EQ(window->scrollBar()->value(), c.columns - 2);
+        player.advanceTo(2 * (c.columns - 2));
+        EXPECT_EQ(window->scrollBar()->value(), 2 * (c.columns - 2));
+        player.pressStop();
+    }
+}
+
+TEST_F(WindowSizeTest, ZoomStepsFromHalfToThreeTimesAndBack)
+{
+    const double in[] = {1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+    for (double zoom : in) {
+        window->menuItem("ZoomIn")->trigger();
+        EXPECT_DOUBLE_EQ(window->zoom(), zoom);
+    }
+    EXPECT_FALSE(window->menuItem("ZoomIn")->isEnabled()) << "300 % is the most";
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->picture()->height(), 4215 / 5) << "the window grew to show the whole page";
+    window->menuItem("ActualSize")->trigger();
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
+    EXPECT_TRUE(window->menuItem("ZoomIn")->isEnabled());
+    const double out[] = {0.9, 0.75, 0.67, 0.5};
+    for (double zoom : out) {
+        window->menuItem("ZoomOut")->trigger();
+        EXPECT_DOUBLE_EQ(window->zoom(), zoom);
+    }
+    EXPECT_FALSE(window->menuItem("ZoomOut")->isEnabled()) << "50 % is the least";
+}
+
+TEST_F(WindowSizeTest, SizePlaceAndZoomAreRememberedForTheNextRun)
+{
+    resizeScoreTo(800);
+    zoomTo(1.5);
+    const QSize size = window->size();
+    window->close();
+    window.reset();
+
+    window = std::make_unique<MainWindow>(song, player, &canvas);
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.0) << "the form's own until it remembers";
+    window->remember();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->size(), size);
+    EXPECT_DOUBLE_EQ(window->zoom(), 1.5);
+    EXPECT_EQ(window->page().PageSlots(), score::ColumnsThatFit(800 * 10));
+}
+
+TEST_F(WindowSizeTest, AWindowNotToldToRememberNeitherReadsNorWritesTheSettings)
+{
+    resizeScoreTo(800);
+    zoomTo(2.0);
+    window->close();
+    window.reset();
+    const QStringList written = QSettings().allKeys();
+    ASSERT_FALSE(written.isEmpty());
+
+    QSettings().clear();
+    window = std::make_unique<MainWindow>(song, player, &canvas);
+    window->menuItem("ZoomIn")->trigger();
+    window->show();
+    window->close();
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+    QSettings().setValue(QStringLiteral("window/zoom"), 2.0);
+    EXPECT_DOUBLE_EQ(std::make_unique<MainWindow>(song, player, &canvas)->zoom(), 1.0);
+}
+
+TEST_F(WindowSizeTest, AWindowCanBeMaximisedAndItsScoreViewTakesTheRoom)
+{
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_GT(window->picture()->width(), 505);
+    EXPECT_EQ(window->page().PageSlots(), window->picture()->columns());
+    EXPECT_EQ(window->scrollBar()->width(), window->picture()->width());
+    // (5265 - 4680) / 15: the lyric row stays as far from the bottom as on the form.
+    EXPECT_EQ(window->lyricBox()->y(), window->centralWidget()->height() - 39);
+}
+
+} // namespace
+} // namespace tw::test

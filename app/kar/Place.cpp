@@ -8,6 +8,7 @@
 #include "lyrics/SyllableSplitter.h"
 #include "midifile/KarWriter.h"
 #include "model/Failure.h"
+#include "textcodec/TextCodec.h"
 
 #include <charconv>
 #include <limits>
@@ -119,7 +120,8 @@ int runPlace(const std::vector<std::string>& arguments)
     const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
     const lyrics::SyllableSplitter splitter(*language);
     const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(lyrics::splitText(*text, splitter));
-    const lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength);
+    const lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
+        [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
     if (!plan.problems.empty()) {
         std::fprintf(stderr, "tunewright-kar place: %s\n", lyrics::problemText(plan.problems.front()).c_str());
         return kExitFailed;

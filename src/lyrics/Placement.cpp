@@ -38,7 +38,7 @@ std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songL
 }
 
 PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
-    std::size_t firstSyllable, Slot songLength)
+    std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder)
 {
     PlacementPlan plan;
     const std::size_t wanted = firstSyllable < syllables.size() ? syllables.size() - firstSyllable : 0;
@@ -47,7 +47,7 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
     for (std::size_t k = 0; k < placed; ++k) {
         const Syllable& syllable = syllables[firstSyllable + k];
         const std::string utf8 = lyricText(syllable);
-        const std::optional<std::string> bytes = encodeSongText(utf8, song.Encoding);
+        const std::optional<std::string> bytes = encoder ? encoder(utf8) : encodeSongText(utf8, song.Encoding);
         if (!bytes || bytes->size() > kLyricMaxBytes) {
             plan.problems.push_back({firstSyllable + k, utf8, bytes.has_value()});
             continue;

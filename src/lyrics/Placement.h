@@ -5,7 +5,10 @@
 #include "LyricsText.h"
 #include "model/Song.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw::lyrics {
@@ -49,8 +52,13 @@ std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songL
 // `from` on. Each lyric's text is the syllable's mark then its text ("\Twin", "kle,",
 // " twin", "/lit"), in the song's encoding. A track outside the song, or a start past the
 // song's end, gives a plan that places nothing.
+// Puts a syllable's UTF-8 text into the song's bytes; nothing when the song's encoding cannot
+// hold it. The window and the tool give the text converters'; without one the core's own
+// conversion serves (encodeSongText).
+using SongTextEncoder = std::function<std::optional<std::string>(std::string_view utf8)>;
+
 PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
-    std::size_t firstSyllable, Slot songLength);
+    std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder = {});
 
 // Sets the lyrics of the plan (the redo of the window's undo step).
 void applyPlacement(Song& song, const PlacementPlan& plan);

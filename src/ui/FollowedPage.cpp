@@ -25,7 +25,7 @@ bool FollowedPage::setFirstVisibleSlot(Slot f)
 
 void FollowedPage::setLyricText(const std::string& bytes)
 {
-    m_lyricBox.setText(fromSongText(bytes));
+    m_lyricBox.setText(fromSongText(bytes, m_page.song().Encoding));
 }
 
 ScoreDrawer& FollowedPage::drawer()

@@ -44,7 +44,7 @@ void InfoTextsDialog::addOkButton()
 void InfoTextsDialog::load()
 {
     for (const Field& f : m_fields)
-        f.box->setText(fromSongText(m_song.*f.text));
+        f.box->setText(fromSongText(m_song.*f.text, m_song.Encoding));
 }
 
 void InfoTextsDialog::store()
@@ -53,7 +53,7 @@ void InfoTextsDialog::store()
     // limit by merely showing it.
     for (const Field& f : m_fields) {
         if (f.box->isModified())
-            m_song.*f.text = toSongText(f.box->text());
+            m_song.*f.text = toSongText(f.box->text(), m_song.Encoding);
     }
 }
 

@@ -94,7 +94,7 @@ void LyricEntry::drawSlotIn(int colour, Slot s)
 void LyricEntry::showCurrentLyric()
 {
     const Slot current = m_song.Current();
-    m_lyricBox.setText(m_song.Lyrics().holds(current) ? fromSongText(m_song.Lyrics()(current)) : QString());
+    m_lyricBox.setText(m_song.Lyrics().holds(current) ? fromSongText(m_song.Lyrics()(current), m_song.Encoding) : QString());
 }
 
 void LyricEntry::makeCurrent(Slot s)
@@ -127,7 +127,7 @@ void LyricEntry::addLyric()
     Canvas& canvas = m_page.drawer().canvas();
     canvas.setForeColor(kBrightWhite); // erases the slot's notes and old lyric
     m_page.drawer().DrawSlot(current);
-    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, toSongText(m_lyricBox.text())}}, current);
+    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, toSongText(m_lyricBox.text(), m_song.Encoding)}}, current);
     edit.apply(m_song, true);
     m_history.record(qs(kStepAddLyric), std::move(edit));
     canvas.setForeColor(kBlack);

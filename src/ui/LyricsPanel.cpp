@@ -4,6 +4,7 @@
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SongText.h"
+#include "textcodec/TextCodec.h"
 #include "ui/EditHistory.h"
 #include "ui/UiTexts.h"
 
@@ -104,6 +105,12 @@ void LyricsPanel::songLoaded()
     updateCount();
 }
 
+void LyricsPanel::textsReread()
+{
+    if (!m_song.Lyrics().nonEmpty().empty())
+        fillFromSong();
+}
+
 void LyricsPanel::showEvent(QShowEvent* event)
 {
     QDockWidget::showEvent(event);
@@ -164,7 +171,8 @@ void LyricsPanel::placeLyrics()
         first = 0;
 
     const lyrics::PlacementPlan plan =
-        lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength);
+        lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,
+            [encoding = m_song.Encoding](std::string_view utf8) { return textcodec::fromUtf8(utf8, encoding); });
     if (!plan.problems.empty()) {
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
         return;

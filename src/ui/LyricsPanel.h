@@ -37,6 +37,8 @@ public:
 
     // A new song: its language chosen, its lyrics as text when it has any.
     void songLoaded();
+    // The song's texts are read in another encoding: its lyrics again as text.
+    void textsReread();
     // The current slot or the melody changed: the count follows.
     void updateCount();
     // The chosen language's code, "en_US".

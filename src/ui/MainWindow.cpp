@@ -4,7 +4,9 @@
 
 #include "playback/PlaybackFollower.h"
 #include "ui/TransportControl.h"
+#include "model/Encodings.h"
 #include "model/LyricShift.h"
+#include "model/Texts.h"
 #include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
@@ -42,6 +44,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QActionGroup>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -108,7 +112,9 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_lyricsPanel = new LyricsPanel(m_song, *m_history, [this](const QString& text) { showNotice(text); }, this);
     addDockWidget(Qt::RightDockWidgetArea, m_lyricsPanel);
     m_lyricsPanel->hide();
+    buildEncodingMenu();
     m_files->setLoaded([this] {
+        showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
         updateTitle();
@@ -123,13 +129,14 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
-    // The boxes whose text goes into the file take only what Windows-1252 holds.
+    // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
-    checkSongText(*m_lyricBox, *refusals);
+    const auto encoding = [this] { return m_song.Encoding; };
+    checkSongText(*m_lyricBox, *refusals, encoding, kLyricMaxBytes);
     for (int i = 1; i <= 2; ++i)
-        checkSongText(*m_fileInfo->textBox(i), *refusals);
+        checkSongText(*m_fileInfo->textBox(i), *refusals, encoding, kInfoMaxChars);
     for (int i = 1; i <= 3; ++i)
-        checkSongText(*m_songInfo->textBox(i), *refusals);
+        checkSongText(*m_songInfo->textBox(i), *refusals, encoding, kInfoMaxChars);
 
     if (!m_picture->fontProblem().isEmpty())
         showNotice(m_picture->fontProblem());
@@ -336,6 +343,46 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
         ~Done() { running = false; }
     } done{m_commandRunning};
     command();
+}
+
+void MainWindow::buildEncodingMenu()
+{
+    auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
+    QAction* separator = options->addSeparator();
+    separator->setObjectName(QStringLiteral("Separator7"));
+    QMenu* menu = options->addMenu(qs(kTextEncodingMenu));
+    menu->setObjectName(QStringLiteral("TextEncodingMenu"));
+    menu->menuAction()->setObjectName(QStringLiteral("TextEncoding"));
+    m_menuItems.insert(separator->objectName(), separator);
+    m_menuItems.insert(menu->menuAction()->objectName(), menu->menuAction());
+    m_encodings = new QActionGroup(this);
+    for (const OfferedEncoding& encoding : kOfferedEncodings) {
+        QAction* item = menu->addAction(qs(encoding.label));
+        item->setObjectName(QStringLiteral("Encoding_") + qs(encoding.name));
+        item->setData(qs(encoding.name));
+        item->setCheckable(true);
+        m_encodings->addAction(item);
+        m_menuItems.insert(item->objectName(), item);
+        connect(item, &QAction::triggered, this, [this, name = std::string(encoding.name)] {
+            // The bytes stay as they are: they are only read in another encoding.
+            m_song.Encoding = name;
+            showEncoding();
+            if (const OfferedEncoding* offered = findOfferedEncoding(name))
+                showNotice(QString::fromStdString(texts::encodingStatus(offered->label)));
+            m_page->redrawPage();
+            m_entry->showCurrentLyric();
+            m_lyricsPanel->textsReread();
+        });
+    }
+    showEncoding();
+}
+
+void MainWindow::showEncoding()
+{
+    m_picture->setTextEncoding(m_song.Encoding);
+    const OfferedEncoding* offered = findOfferedEncoding(m_song.Encoding);
+    for (QAction* item : m_encodings->actions())
+        item->setChecked(offered && item->data().toString() == qs(offered->name));
 }
 
 void MainWindow::updateTitle()

@@ -16,6 +16,7 @@
 #include <string_view>
 
 class QLabel;
+class QActionGroup;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -145,6 +146,9 @@ private:
     void connectPlayer();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();
+    // Options > Text Encoding, and showing the song's texts in its encoding.
+    void buildEncodingMenu();
+    void showEncoding();
     // After undo or redo: the changed slot in view, current, and the page redrawn.
     void showUndone(Slot focus);
     // Shows an information dialog and records what the user changed in it as one step.
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
     EditHistory* m_history = nullptr;
     LyricsPanel* m_lyricsPanel = nullptr;
+    QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;

@@ -27,6 +27,7 @@ public:
     void setPageSlots(int columns);
 
     ScoreDrawer& drawer() { return m_drawer; }
+    const Song& song() const { return m_song; }
 
     // Paint, focus and Refresh Window: the full redraw with the current-slot mark.
     void redrawPage();

@@ -1,7 +1,7 @@
 // The window's canvas on a QImage.
 #include "QtCanvas.h"
 
-#include "model/Cp1252.h"
+#include "textcodec/TextCodec.h"
 #include "model/Failure.h"
 
 #include <QFontMetricsF>
@@ -11,16 +11,6 @@
 #include <cmath>
 
 namespace tw {
-
-namespace {
-
-// Lyrics are bytes in Windows-1252.
-QString fromWindows1252(const std::string& bytes)
-{
-    return QString::fromStdString(cp1252ToUtf8(bytes));
-}
-
-} // namespace
 
 QtCanvas::QtCanvas(QImage& image, const MusicFont& fonts, std::function<void()> changed)
     : m_image(image), m_fonts(fonts), m_changed(std::move(changed))
@@ -126,7 +116,7 @@ void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& te
 void QtCanvas::printText(QPainter& painter, const QFont& font, int x, int y, const std::string& text) const
 {
     painter.setFont(font);
-    painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), fromWindows1252(text));
+    painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), textcodec::decode(text, m_encoding));
 }
 
 int QtCanvas::textWidth(const std::string& text) const
@@ -138,7 +128,7 @@ int QtCanvas::textWidth(const std::string& text) const
                 width += g->advance;
     } else {
         const QFont& font = m_font == CanvasFont::Lyric ? m_fonts.lyricFont() : m_fonts.barNumberFont();
-        width = QFontMetricsF(font).horizontalAdvance(fromWindows1252(text));
+        width = QFontMetricsF(font).horizontalAdvance(textcodec::decode(text, m_encoding));
     }
     return static_cast<int>(std::lround(width));
 }

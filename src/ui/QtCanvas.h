@@ -3,6 +3,7 @@
 // image's device pixel ratio.
 #pragma once
 
+#include "model/Encodings.h"
 #include "MusicFont.h"
 #include "score/Canvas.h"
 
@@ -38,6 +39,9 @@ public:
     double zoom() const { return m_zoom; }
     double twipsPerPixel() const { return kTwipsPerPixel / m_zoom; }
 
+    // The song's text encoding, in which the lyrics printed are bytes (Windows-1252 at start).
+    void setTextEncoding(std::string encoding) { m_encoding = std::move(encoding); }
+
     // The 16 colours of the palette the drawing numbers its colours in; a number outside
     // 0..15 is a run-time failure.
     static QColor paletteColour(int colour);
@@ -55,6 +59,7 @@ private:
     int m_colour = kBlack;
     CanvasFont m_font = CanvasFont::Music;
     double m_zoom = 1.0;
+    std::string m_encoding = std::string(kDefaultEncoding);
 };
 
 } // namespace tw

@@ -26,6 +26,9 @@ public:
     // Empty when the fonts are in place; otherwise the message to show at start.
     QString fontProblem() const { return m_fonts.problem(); }
 
+    // The song's text encoding, for the lyrics it shows.
+    void setTextEncoding(const std::string& encoding) { m_canvas.setTextEncoding(encoding); }
+
     // 1.0 at actual size. A new zoom makes the image anew (see surfaceReset).
     void setZoom(double zoom);
     double zoom() const { return m_canvas.zoom(); }

@@ -1,8 +1,8 @@
-// The song's texts are Windows-1252 bytes; the controls show Unicode. The one place where
-// the window converts between them.
+// The song's texts are bytes in the song's encoding; the controls show Unicode. The one place
+// where the window converts between them, through the text converters.
 #pragma once
 
-#include "model/Cp1252.h"
+#include "textcodec/TextCodec.h"
 
 #include <QString>
 #include <string>
@@ -10,16 +10,26 @@
 
 namespace tw::ui {
 
-inline QString fromSongText(std::string_view bytes)
+inline QString fromSongText(std::string_view bytes, std::string_view encoding)
 {
-    return QString::fromStdString(cp1252ToUtf8(bytes));
+    return textcodec::decode(bytes, encoding);
 }
 
-// Characters that Windows-1252 cannot hold become '?', as the files could not keep them.
-// One character gives one byte, so a box's character limit is the text's byte limit.
-inline std::string toSongText(const QString& text)
+// The window's boxes take only what the encoding holds, so the conversion is exact; a
+// character it cannot hold becomes '?', as the file could not keep it.
+inline std::string toSongText(const QString& text, std::string_view encoding)
 {
-    return utf8ToCp1252(text.toStdString()).bytes;
+    textcodec::Encoded encoded = textcodec::encode(text, encoding);
+    if (encoded.exact)
+        return std::move(encoded.bytes);
+    QString held;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        held += textcodec::canHold(character, encoding) ? character : QStringLiteral("?");
+        i += length - 1;
+    }
+    return textcodec::encode(held, encoding).bytes;
 }
 
 } // namespace tw::ui

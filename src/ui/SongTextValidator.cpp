@@ -1,7 +1,8 @@
-// The Windows-1252 check on the text boxes, and its status-bar notice.
+// The check of the text boxes against the song's encoding, and its status-bar notice.
 #include "ui/SongTextValidator.h"
 
-#include "model/Cp1252.h"
+#include "model/Encodings.h"
+#include "textcodec/TextCodec.h"
 #include "ui/UiTexts.h"
 
 #include <QLineEdit>
@@ -16,33 +17,40 @@ constexpr int kNoticeMs = 6000;
 
 } // namespace
 
-SongTextValidator::SongTextValidator(std::function<void(const QString&)> refused, QObject* parent)
-    : QValidator(parent), m_refused(std::move(refused))
+SongTextValidator::SongTextValidator(std::function<void(const QString&)> refused, std::function<std::string()> encoding,
+    std::size_t maxBytes, QObject* parent)
+    : QValidator(parent), m_refused(std::move(refused)), m_encoding(std::move(encoding)), m_maxBytes(maxBytes)
 {
 }
 
-QString SongTextValidator::firstForeignCharacter(const QString& text)
+QString SongTextValidator::firstForeignCharacter(const QString& text, std::string_view encoding)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        // Beyond the Basic Multilingual Plane nothing is in Windows-1252; a lone surrogate
-        // half is no character at all.
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            return text.mid(i, 2);
-        if (ch.isSurrogate() || cp1252ByteOf(ch.unicode()) < 0)
-            return text.mid(i, 1);
+        // A pair of surrogates is one character; a lone half is no character at all.
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (character[0].isSurrogate() && length == 1)
+            return character;
+        if (!textcodec::canHold(character, encoding))
+            return character;
+        i += length - 1;
     }
     return {};
 }
 
 QValidator::State SongTextValidator::validate(QString& input, int&) const
 {
-    const QString foreign = firstForeignCharacter(input);
-    if (foreign.isEmpty())
-        return Acceptable;
-    if (m_refused)
-        m_refused(characterRefused(foreign));
-    return Invalid;
+    const std::string encoding = m_encoding();
+    const QString foreign = firstForeignCharacter(input, encoding);
+    if (!foreign.isEmpty()) {
+        if (m_refused) {
+            const OfferedEncoding* offered = findOfferedEncoding(encoding);
+            m_refused(characterRefused(foreign, offered ? qs(offered->label) : qs(encoding)));
+        }
+        return Invalid;
+    }
+    // Its length is one byte in the file: what does not fit is not taken.
+    return textcodec::encodedSize(input, encoding) <= m_maxBytes ? Acceptable : Invalid;
 }
 
 RefusalNotice::RefusalNotice(QStatusBar& bar) : QObject(&bar), m_bar(bar) {}
@@ -63,9 +71,10 @@ void RefusalNotice::show(const QString& why)
     });
 }
 
-void checkSongText(QLineEdit& box, RefusalNotice& notice)
+void checkSongText(QLineEdit& box, RefusalNotice& notice, std::function<std::string()> encoding, std::size_t maxBytes)
 {
-    box.setValidator(new SongTextValidator([&notice](const QString& why) { notice.show(why); }, &box));
+    box.setValidator(new SongTextValidator([&notice](const QString& why) { notice.show(why); }, std::move(encoding),
+        maxBytes, &box));
 }
 
 } // namespace tw::ui

@@ -220,13 +220,17 @@ inline std::string saveFailed(std::string_view path, std::string_view reason)
         ".\n\nNothing has been changed on disk.";
 }
 
-// A typed character that the karaoke file cannot hold, for the status bar.
-inline QString characterRefused(const QString& character)
+// A typed character that the song's text encoding (named by its label) cannot hold, for the
+// status bar.
+inline QString characterRefused(const QString& character, const QString& encodingLabel)
 {
-    return QStringLiteral("\u201C%1\u201D cannot be typed here: karaoke files hold only Western European "
-                          "(Windows-1252) characters.")
-        .arg(character);
+    return QStringLiteral("\u201C%1\u201D cannot be typed here: the song's texts are %2, which has no such "
+                          "character.")
+        .arg(character, encodingLabel);
 }
+
+// Options > Text Encoding.
+inline constexpr std::string_view kTextEncodingMenu = "Text &Encoding";
 
 // Object name of element `index` of the control array `name`.
 inline QString arrayElementName(std::string_view name, int index)

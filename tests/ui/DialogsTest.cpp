@@ -305,7 +305,7 @@ TEST_F(DialogsTest, InformationBoxesTakeAtMost253Characters)
     EXPECT_EQ(song.FileInfo2, std::string(253, 'c'));
 }
 
-TEST_F(DialogsTest, InformationTextsAreWindows1252InTheSong)
+TEST_F(DialogsTest, InformationTextsAreInTheSongsEncoding)
 {
     song.FileInfo1 = "Caf\xE9 \x80 5";
     song.FileInfo2 = std::string(260, 'x'); // longer than a box holds, read from a file

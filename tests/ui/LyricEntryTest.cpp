@@ -446,23 +446,79 @@ void type(QWidget* box, const QString& text)
     QApplication::sendEvent(box, &press);
 }
 
-TEST_F(LyricEntryTest, TheLyricBoxRefusesWhatWindows1252CannotHold)
+// The lyric box takes what the song's encoding holds, and stores it in that encoding.
+TEST_F(LyricEntryTest, TheLyricBoxTakesWhatTheSongsEncodingHolds)
+{
+    const struct {
+        const char* encoding;
+        const char* typed; // one character after another, UTF-8
+        const char* kept;
+        std::string stored;
+        const char* refusal; // the status bar after the last refused character
+    } cases[] = {
+        {"windows-1252", "caf\u00E9\u20AC\u03A9\U0001F600!", "caf\u00E9\u20AC!", "caf\xE9\x80!",
+            "\u201C\U0001F600\u201D cannot be typed here: the song's texts are Western (Windows-1252), which has "
+            "no such character."},
+        {"windows-1251", "\u0416\u00E9a", "\u0416a", "\xC6" "a",
+            "\u201C\u00E9\u201D cannot be typed here: the song's texts are Cyrillic (Windows-1251), which has no "
+            "such character."},
+        {"UTF-8", "\u0416\u00E9\U0001F600", "\u0416\u00E9\U0001F600", "\xD0\x96\xC3\xA9\xF0\x9F\x98\x80", ""},
+        {"Shift_JIS", "\u6B4C\u0416", "\u6B4C\u0416", "\x89\xCC\x84\x47", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        openTestSong();
+        song.Encoding = c.encoding;
+        window->statusBar()->clearMessage();
+        QLineEdit* box = window->lyricBox();
+        box->clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            const qsizetype length = typed[i].isHighSurrogate() ? 2 : 1;
+            type(box, typed.mid(i, length));
+            i += length - 1;
+        }
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(c.refusal));
+        pressEnter();
+        EXPECT_EQ(song.Lyrics()(0), c.stored);
+    }
+    // A paste with one character the encoding lacks is refused whole.
+    song.Encoding = "windows-1252";
+    window->lyricBox()->setText("ab");
+    window->lyricBox()->insert(QString::fromUtf8("x\u0416"));
+    EXPECT_EQ(window->lyricBox()->text(), "ab");
+}
+
+// A lyric's length byte counts bytes in the song's encoding: 255 of them.
+TEST_F(LyricEntryTest, TheLyricBoxCountsBytesInTheSongsEncoding)
 {
     openTestSong();
+    song.Encoding = "UTF-8";
     QLineEdit* box = window->lyricBox();
-    box->clear();
-    for (const char* typed : {"c", "a", "f", "\u00E9", "\u20AC", "\u03A9", "\U0001F600", "!"})
-        type(box, QString::fromUtf8(typed));
-    EXPECT_EQ(box->text(), QString::fromUtf8("caf\u00E9\u20AC!")) << "the Greek letter and the emoji refused";
-    EXPECT_EQ(window->statusBar()->currentMessage(),
-        QString::fromUtf8("\u201C\U0001F600\u201D cannot be typed here: karaoke files hold only Western European "
-                          "(Windows-1252) characters."));
+    box->setText(QString(127, QChar(0x0416))); // 254 bytes
+    EXPECT_EQ(box->text().size(), 127);
+    type(box, QString(QChar(0x0416))); // 256 bytes: refused
+    EXPECT_EQ(box->text().size(), 127);
+    type(box, QStringLiteral("a")); // 255 bytes
+    EXPECT_EQ(box->text().size(), 128);
+}
 
-    box->insert(QString::fromUtf8("x\u0416")); // a paste with one foreign character is refused whole
-    EXPECT_EQ(box->text(), QString::fromUtf8("caf\u00E9\u20AC!"));
-
-    pressEnter();
-    EXPECT_EQ(song.Lyrics()(0), "caf\xE9\x80!") << "stored as Windows-1252";
+// Options > Text Encoding reads the same bytes in another encoding at once.
+TEST_F(LyricEntryTest, ChoosingAnEncodingRereadsTheSongsTexts)
+{
+    openTestSong();
+    song.Lyrics().set(0, "\xC3\x87" "a");
+    song.Current() = 0;
+    window->menuItem("Encoding_windows-1252")->trigger();
+    EXPECT_EQ(window->lyricBox()->text(), QString::fromUtf8("\u00C3\u2021a"));
+    EXPECT_TRUE(window->menuItem("Encoding_windows-1252")->isChecked());
+    window->menuItem("Encoding_UTF-8")->trigger();
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    EXPECT_EQ(window->lyricBox()->text(), QString::fromUtf8("\u00C7a"));
+    EXPECT_EQ(song.Lyrics()(0), "\xC3\x87" "a") << "the bytes stay as they are";
+    EXPECT_TRUE(window->menuItem("Encoding_UTF-8")->isChecked());
+    EXPECT_FALSE(window->menuItem("Encoding_windows-1252")->isChecked());
 }
 
 TEST_F(LyricEntryTest, TheLyricBoxTakes255CharactersAndTheInformationBoxes253)

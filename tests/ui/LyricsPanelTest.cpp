@@ -118,6 +118,19 @@ TEST_F(LyricsPanelTest, PlaceLyricsPutsTheSyllablesOnTheMelodyAsOneStep)
             " melody notes without a syllable");
 }
 
+// Placed syllables are stored in the song's encoding, through the text converters.
+TEST_F(LyricsPanelTest, PlacedSyllablesAreInTheSongsEncoding)
+{
+    open(exampleSong());
+    song.Encoding = "windows-1251";
+    window->pictureMousePressed(Qt::RightButton, 600 + 500 * 8 + 250);
+    setText(QString::fromUtf8("\u0416\u0438-\u043B\u0430"));
+    panel().placeButton()->click();
+    const std::vector<Slot> melody = lyrics::melodySlots(song, 1, 8, song.SongLength, 2);
+    EXPECT_EQ(song.Lyrics()(melody[0]), "\\\xC6\xE8");
+    EXPECT_EQ(song.Lyrics()(melody[1]), "\xEB\xE0");
+}
+
 TEST_F(LyricsPanelTest, SplitMarksTheSungSyllablesAndPlacingNeedsAMelody)
 {
     open(exampleSong());

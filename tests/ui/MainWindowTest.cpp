@@ -157,7 +157,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
             {{"TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
                 {"TransposeDown", "Transpose &Down One Octave", "Ctrl+D"}, {"Separator2", "-", ""},
                 {"TrackView", "&Tracks", "Ctrl+T"}, {"Separator3", "-", ""},
-                {"RefreshWindow", "&Refresh Window", "Ctrl+R"}, {"JumpOption", "&Jump to Next Note", "Ctrl+J"}}},
+                {"RefreshWindow", "&Refresh Window", "Ctrl+R"}, {"JumpOption", "&Jump to Next Note", "Ctrl+J"},
+                {"Separator7", "-", ""}, {"TextEncoding", "Text &Encoding", ""}}},
         {"KARInfoMenu", "&KAR Info", {{"FileInfo", "&File Info", "Ctrl+F"}, {"SongInfo", "&Song Info", "Ctrl+I"}}},
     };
     const QList<QAction*> menus = window->menuBar()->actions();

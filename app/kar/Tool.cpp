@@ -3,6 +3,7 @@
 
 #include "model/Encodings.h"
 #include "model/Failure.h"
+#include "model/Utf8.h"
 
 #include <cstdio>
 
@@ -18,36 +19,6 @@ public:
 private:
     std::vector<std::string>& m_texts;
 };
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when there is none.
-std::size_t utf8SequenceAt(std::string_view s, std::size_t i)
-{
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = at(i);
-    std::size_t n;
-    char32_t value;
-    char32_t minimum;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        n = 2, value = lead & 0x1F, minimum = 0x80;
-    else if ((lead & 0xF0) == 0xE0)
-        n = 3, value = lead & 0x0F, minimum = 0x800;
-    else if ((lead & 0xF8) == 0xF0)
-        n = 4, value = lead & 0x07, minimum = 0x10000;
-    else
-        return 0;
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((at(i + k) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (at(i + k) & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return n;
-}
 
 } // namespace
 
@@ -144,7 +115,7 @@ std::string jsonString(std::string_view text)
     out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t n = utf8SequenceAt(text, i);
+        std::size_t n = utf8SequenceAt(text, i).length;
         if (n == 0) {
             out += "\xEF\xBF\xBD"; // U+FFFD
             ++i;

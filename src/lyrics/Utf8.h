@@ -2,6 +2,8 @@
 // words needs, for the Latin scripts whose hyphenation dictionaries the program uses.
 #pragma once
 
+#include "model/Utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,7 @@ namespace tw::lyrics {
 // decoding goes on with the next, so every text decodes.
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::u32string_view text);
-void appendUtf8(std::string& out, char32_t c);
+using tw::appendUtf8;
 
 // Letters of the Latin, Greek and Cyrillic blocks (and any code point from U+0100 up that is
 // not punctuation or a symbol of the general punctuation block), so that a word in a script

@@ -1,6 +1,8 @@
 // Windows-1252 <-> UTF-8.
 #include "Cp1252.h"
 
+#include "Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -16,21 +18,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 98..9F
 };
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        // Every code point of Windows-1252 lies in the Basic Multilingual Plane.
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Reads one UTF-8 sequence at `pos`, advancing it. Returns the code point, or -1 for a
 // malformed sequence (bad lead byte, missing continuation, overlong form, surrogate, or

@@ -1,6 +1,8 @@
 // The offered encodings, and the UTF-8 check that detection starts with.
 #include "Encodings.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 
 namespace tw {
@@ -27,35 +29,11 @@ const OfferedEncoding* findOfferedEncoding(std::string_view name)
 
 bool isValidUtf8(std::string_view bytes)
 {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-        const unsigned char lead = at(i);
-        std::size_t n;
-        char32_t value;
-        char32_t minimum;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0)
-            n = 2, value = lead & 0x1F, minimum = 0x80;
-        else if ((lead & 0xF0) == 0xE0)
-            n = 3, value = lead & 0x0F, minimum = 0x800;
-        else if ((lead & 0xF8) == 0xF0)
-            n = 4, value = lead & 0x07, minimum = 0x10000;
-        else
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8SequenceAt(bytes, i).length;
+        if (length == 0)
             return false;
-        if (bytes.size() - i < n)
-            return false;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((at(i + k) & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (at(i + k) & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += n;
+        i += length;
     }
     return true;
 }

@@ -131,7 +131,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectEditMenu();
     // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
-    const auto encoding = [this] { return m_song.Encoding; };
+    const auto encoding = [&song = m_song] { return song.Encoding; }; // the song outlives the window
     checkSongText(*m_lyricBox, *refusals, encoding, kLyricMaxBytes);
     for (int i = 1; i <= 2; ++i)
         checkSongText(*m_fileInfo->textBox(i), *refusals, encoding, kInfoMaxChars);

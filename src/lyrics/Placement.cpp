@@ -3,6 +3,7 @@
 
 #include "SongText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tw::lyrics {
@@ -37,19 +38,20 @@ std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songL
     return out;
 }
 
-PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
-    std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder)
+namespace {
+
+// Syllables[first + k] on slots[k] for every slot given; the report's counts of what is
+// left are the caller's.
+PlacementPlan planOn(const Song& song, const std::vector<Syllable>& syllables, std::size_t first,
+    const std::vector<Slot>& slots, const SongTextEncoder& encoder)
 {
     PlacementPlan plan;
-    const std::size_t wanted = firstSyllable < syllables.size() ? syllables.size() - firstSyllable : 0;
-    const std::vector<Slot> slots = melodySlots(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
-    const std::size_t placed = std::min(wanted, slots.size());
-    for (std::size_t k = 0; k < placed; ++k) {
-        const Syllable& syllable = syllables[firstSyllable + k];
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const Syllable& syllable = syllables[first + k];
         const std::string utf8 = lyricText(syllable);
         const std::optional<std::string> bytes = encoder ? encoder(utf8) : encodeSongText(utf8, song.Encoding);
         if (!bytes || bytes->size() > kLyricMaxBytes) {
-            plan.problems.push_back({firstSyllable + k, utf8, bytes.has_value()});
+            plan.problems.push_back({first + k, utf8, bytes.has_value()});
             continue;
         }
         plan.lyrics.push_back({slots[k], *bytes, song.Lyrics()(slots[k])});
@@ -60,12 +62,50 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
     if (!plan.lyrics.empty()) {
         plan.report.firstSlot = plan.lyrics.front().slot;
         plan.report.lastSlot = plan.lyrics.back().slot;
-        plan.report.leftOver = wanted - placed;
-        plan.report.notesWithout = slots.size() - placed;
-    } else if (plan.problems.empty()) {
-        plan.report.leftOver = wanted;
-        plan.report.notesWithout = slots.size();
     }
+    return plan;
+}
+
+std::size_t wantedFrom(const std::vector<Syllable>& syllables, std::size_t first)
+{
+    return first < syllables.size() ? syllables.size() - first : 0;
+}
+
+} // namespace
+
+PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
+    std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder)
+{
+    const std::size_t wanted = wantedFrom(syllables, firstSyllable);
+    std::vector<Slot> slots = melodySlots(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
+    const std::size_t noteCount = slots.size();
+    slots.resize(std::min(wanted, noteCount));
+    PlacementPlan plan = planOn(song, syllables, firstSyllable, slots, encoder);
+    if (plan.problems.empty()) {
+        plan.report.leftOver = wanted - slots.size();
+        plan.report.notesWithout = noteCount - slots.size();
+    }
+    return plan;
+}
+
+PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
+    std::vector<Slot> slots, Slot songLength, const SongTextEncoder& encoder)
+{
+    const std::size_t wanted = wantedFrom(syllables, firstSyllable);
+    const Slot last = std::min(songLength, song.Lyrics().size() - 1);
+    std::size_t usable = 0;
+    for (; usable < std::min(wanted, slots.size()); ++usable) {
+        Slot& s = slots[usable];
+        s = std::max<Slot>(s, 0);
+        if (usable > 0 && s <= slots[usable - 1])
+            s = slots[usable - 1] + 1;
+        if (s > last)
+            break;
+    }
+    slots.resize(usable);
+    PlacementPlan plan = planOn(song, syllables, firstSyllable, slots, encoder);
+    if (plan.problems.empty())
+        plan.report.leftOver = wanted - usable;
     return plan;
 }
 

@@ -60,6 +60,13 @@ using SongTextEncoder = std::function<std::optional<std::string>(std::string_vie
 PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
     std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder = {});
 
+// The plan for placing syllables[firstSyllable + k] on slots[k], for placements whose slots
+// come from times (taps, LRC stamps) rather than from the melody. The slots must rise; one
+// that does not is moved to the slot after the one before it, and syllables that then fall
+// past `songLength`, or have no slot, are left over. notesWithout stays 0.
+PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
+    std::vector<Slot> slots, Slot songLength, const SongTextEncoder& encoder = {});
+
 // Sets the lyrics of the plan (the redo of the window's undo step).
 void applyPlacement(Song& song, const PlacementPlan& plan);
 // Puts back the lyrics the plan replaced (its undo).

@@ -1,0 +1,30 @@
+// Where sung time and the score meet: the time in seconds at which a slot is played, the
+// slot a time falls on, and the melody note a time or tap meant. Tapping, LRC files and
+// the preview all turn times into slots here.
+#pragma once
+
+#include "model/Song.h"
+
+#include <optional>
+
+namespace tw::lyrics {
+
+// Seconds from the song's start to the first tick of slot s, through the song's tempo map.
+double secondsAtSlot(const Song& song, Slot s);
+
+// The slot whose start lies nearest to `seconds` after the song's start (a time before the
+// song is slot 0, one after its end the last slot). A song without a division gives slot 0.
+Slot slotNearestTime(const Song& song, double seconds);
+
+// How far a time may be moved to reach the note it meant, in slots.
+constexpr Slot kSnapSlots = 2;
+
+// The note onset nearest to slot s within kSnapSlots either side, of the melody track or,
+// when the song has none, of the shown tracks; the earlier of two as near. Nothing when no
+// note starts that close.
+std::optional<Slot> nearestOnset(const Song& song, Slot s);
+
+// s moved to nearestOnset(song, s), or s itself when there is none.
+inline Slot snapToOnset(const Song& song, Slot s) { return nearestOnset(song, s).value_or(s); }
+
+} // namespace tw::lyrics

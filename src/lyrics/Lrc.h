@@ -1,0 +1,65 @@
+// LRC, the timed-lyrics text that many players and sites read: writing the song's lyrics as
+// LRC (a stamp per sung line, or with Enhanced LRC one per syllable too), and reading an LRC
+// file into a placement on the song's slots.
+#pragma once
+
+#include "Placement.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::lyrics {
+
+// A song text (the song's bytes) as UTF-8. The window and the tool give the text
+// converters'; without one the core's own conversion serves (decodeSongText).
+using SongTextDecoder = std::function<std::string(std::string_view bytes)>;
+
+struct LrcOptions {
+    bool enhanced = false; // a "<mm:ss.xx>" stamp before every syllable too
+};
+
+// The song's lyrics as LRC text (UTF-8, "\n" line ends): "[ti:...]" and "[ar:...]" from the
+// first two Song Info lines when not empty, then one "[mm:ss.xx]" line per sung line (a
+// lyric beginning with "\" or "/" starts one, as does the first lyric), stamped with the time
+// of its first syllable through the song's tempo map, rounded to the hundredth; a blank line
+// before each verse but the first. The marks are left out; word spaces are kept.
+std::string writeLrc(const Song& song, const LrcOptions& options = {}, const SongTextDecoder& decoder = {});
+
+// "mm:ss.xx" for a time in seconds, rounded to the hundredth; minutes run past 99 when a
+// song is that long.
+std::string lrcStamp(double seconds);
+
+// One timed piece of an LRC file, in file order: a line's text, or with enhanced stamps a
+// piece of it. The text is UTF-8 with the stamps taken out.
+struct LrcPiece {
+    double seconds = 0;
+    std::string text;
+    bool startsLine = false;  // the first piece of its line
+    bool startsVerse = false; // the first line after a blank line or an empty timed line
+    bool operator==(const LrcPiece&) const = default;
+};
+
+struct LrcFile {
+    std::string title;  // [ti:]
+    std::string artist; // [ar:]
+    std::vector<LrcPiece> pieces;
+};
+
+// Reads LRC text (UTF-8; a byte-order mark is skipped): "[mm:ss.xx]" or "[mm:ss]" or
+// "[mm:ss:xx]" line stamps (several on a line repeat it at each time; pieces are then in
+// time order), "<mm:ss.xx>" stamps inside a line, "[offset:+/-ms]" applied to every time,
+// other "[tag:...]" lines skipped. Lines without a stamp are skipped, except that a blank
+// line starts a verse. Nothing is refused: what cannot be read is passed over.
+LrcFile readLrc(std::string_view text);
+
+// The placement of an LRC file's pieces: each piece's syllables from the slot of its time
+// (slotNearestTime), moved to the nearest note onset within kSnapSlots (snapToOnset); a
+// piece's further syllables go on the next melody notes before the following piece's slot,
+// and those that find none join the syllable before them. Marks and spaces as the placement
+// gives them ("\" verse, "/" line, " " word). The report counts pieces as syllables placed.
+PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncoder& encoder = {});
+
+} // namespace tw::lyrics

@@ -31,6 +31,9 @@ constexpr Subcommand kSubcommands[] = {
         "print the UTF-8 text FILE with its words split into sung syllables"},
     {"place", runPlace, "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]",
         "place the syllables of a text on the melody of IN, one per note, and save OUT as karaoke"},
+    {"tap", runTap, "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]",
+        "place the syllables of a text where the taps (seconds from the start, one per line) fall, and save OUT "
+        "as karaoke"},
 #ifdef TW_WITH_RENDER
     {"render", runRender, "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]",
         "render the song's audio to a WAV file"},

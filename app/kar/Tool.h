@@ -60,3 +60,4 @@ int runMake(const std::vector<std::string>& args);
 int runStats(const std::vector<std::string>& args);
 int runSyllables(const std::vector<std::string>& args);
 int runPlace(const std::vector<std::string>& args);
+int runTap(const std::vector<std::string>& args);

@@ -1,4 +1,4 @@
-// `tunewright-kar syllables` and `place`, run as a program on the example song and on texts
+// `tunewright-kar syllables`, `place` and `tap`, run as a program on the example song and on texts
 // and command lines that are wrong.
 #include "support/MidoCheck.h"
 #include "support/MiniJson.h"
@@ -140,6 +140,69 @@ TEST_F(LyricsCliTest, WrongCommandLinesAndTextsAreRefused)
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(out)); // nothing failed half-way into a file
+}
+
+// A tap recorded at half speed is half as far into the song: the slots come from the taps
+// times the speed, through the tempo (here 0.125 s a slot), then to the melody note within
+// two slots.
+TEST_F(LyricsCliTest, TapPutsEachSyllableWhereItsTapFellAtTheSpeedGiven)
+{
+    const std::string song = (dir / "tune.mid").string();
+    writeFile(song, songBytes({{"Tune", 0, 0, line({4, 8, 12, 20})}, {"Pad", 1, 0, line({30})}}));
+    const fs::path taps = text("taps.txt", "# recorded at 50 %\n1.0\n\n2.2\n3.0\n7.5\n");
+    const fs::path out = dir / "out.kar";
+    const ProcessResult r = tool({"tap", song, out.string(), "--text", text("t.txt", "Sing a\nlit-tle song\n").string(),
+        "--taps", taps.string(), "--speed", "50", "--track", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+        "Tapped 4 syllables on slots 4-30; 3 taps snapped to a note, 1 on its own slot; 1 syllable left over\n");
+    const Json d = Json::parse(tool({"dump", out.string()}).out);
+    // 0.5 s is slot 4; 1.1 s slot 9 (snapped to 8); 1.5 s slot 12; 3.75 s slot 30, left
+    // there: the pad's note there does not count beside a melody.
+    const std::pair<Slot, const char*> expected[] = {{4, "\\Sing"}, {8, " a"}, {12, "/lit"}, {30, "tle"}};
+    ASSERT_EQ(d["lyrics"].size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(d["lyrics"][i][0].integer(), expected[i].first) << i;
+        EXPECT_EQ(d["lyrics"][i][1].string(), expected[i].second) << i;
+    }
+    EXPECT_EQ(readWithMido(out).error, "");
+
+    // At the song's own speed the same taps are twice as far in: 1 s is slot 8, 2.2 s slot
+    // 17.6, which is 18 and two slots from the note at 20.
+    const ProcessResult full = tool({"tap", song, out.string(), "--text", text("t2.txt", "one two\n").string(),
+        "--taps", taps.string()});
+    EXPECT_EQ(full.out, "Tapped 2 syllables on slots 8-20; 2 taps snapped to a note, 0 on their own slot; 2 taps left over\n");
+}
+
+TEST_F(LyricsCliTest, TapRefusesBadTapsAndSpeeds)
+{
+    const std::string song = exampleSong().string();
+    const std::string good = text("good.txt", "la la").string();
+    const std::string taps = text("taps.txt", "0.5\n1\n").string();
+    const std::string out = (dir / "o.kar").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"tap", song, out, "--text", good}, 2, "give the tap times with --taps FILE"},
+        {{"tap", song, out, "--text", good, "--taps", taps, "--speed", "45"}, 2,
+            "the speed is a percentage from 50 to 150, not \"45\""},
+        {{"tap", song, out, "--text", good, "--taps", taps, "--speed", "100%"}, 2, "not \"100%\""},
+        {{"tap", song, out, "--text", good, "--taps", text("bad.txt", "# header\n0.5\n\n1:20\n").string()}, 1,
+            "line 4 of the taps file is not a time in seconds: \"1:20\""},
+        {{"tap", song, out, "--text", good, "--taps", (dir / "none.txt").string()}, 1, "cannot read the text file"},
+        {{"tap", song, out, "--text", good, "--taps", taps, "--track", "9"}, 1, "the song has music tracks 1 to 2, not 9"},
+        {{"tap", song, out, "--text", text("w.txt", "\xC5\x9D").string(), "--taps", taps}, 1,
+            "Nothing placed: syllable 1"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = tool(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(LyricsCliTest, DumpNamesTheGuessedMelody)

@@ -1,0 +1,146 @@
+// `tunewright-kar tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]`:
+// loads IN, puts the text's syllables where the taps recorded against a play of the song
+// fell, and saves OUT as a karaoke file.
+#include "LyricsOptions.h"
+#include "Tool.h"
+
+#include "lyrics/LyricsText.h"
+#include "lyrics/SyllableSplitter.h"
+#include "lyrics/Taps.h"
+#include "midifile/KarWriter.h"
+#include "model/Failure.h"
+#include "textcodec/TextCodec.h"
+
+#include <charconv>
+#include <limits>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]";
+
+class StderrSink final : public tw::MessageSink {
+public:
+    void show(const std::string&, const std::string& text, tw::MessageIcon) override
+    {
+        std::fprintf(stderr, "tunewright-kar tap: %s\n", text.c_str());
+    }
+};
+
+std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
+{
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+int failed(const std::string& what)
+{
+    std::fprintf(stderr, "tunewright-kar tap: %s\n", what.c_str());
+    return tw::kar::kExitFailed;
+}
+
+} // namespace
+
+int runTap(const std::vector<std::string>& arguments)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    std::vector<std::string> args = arguments;
+    LoadAs as = LoadAs::ByName;
+    std::string error;
+    if (!takeLoadOption(args, as, error))
+        return usageError("tap", kUsage, error);
+    std::optional<std::string> textPath, tapsPath, lang, trackText, speedText;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        std::optional<std::string>* value = word == "--text" ? &textPath
+            : word == "--taps"                                ? &tapsPath
+            : word == "--lang"                                ? &lang
+            : word == "--track"                               ? &trackText
+            : word == "--speed"                               ? &speedText
+                                                              : nullptr;
+        if (value) {
+            if (i + 1 == args.size())
+                return usageError("tap", kUsage, word + " needs a value");
+            if (*value)
+                return usageError("tap", kUsage, "give " + word + " once");
+            *value = args[++i];
+        } else if (word.starts_with("--")) {
+            return usageError("tap", kUsage, "unknown option " + word);
+        } else {
+            files.push_back(word);
+        }
+    }
+    if (files.size() != 2)
+        return usageError("tap", kUsage, "give the song to load and the karaoke file to write");
+    if (!textPath)
+        return usageError("tap", kUsage, "give the lyrics text with --text FILE");
+    if (!tapsPath)
+        return usageError("tap", kUsage, "give the tap times with --taps FILE");
+    std::optional<int> track;
+    if (trackText && !(track = wholeNumber(*trackText, 0, std::numeric_limits<int>::max())))
+        return usageError("tap", kUsage, "\"" + *trackText + "\" is not a track number");
+    int speed = lyrics::kNormalSpeed;
+    if (speedText) {
+        const std::optional<int> given = wholeNumber(*speedText, lyrics::kMinSpeed, lyrics::kMaxSpeed);
+        if (!given)
+            return usageError("tap", kUsage,
+                "the speed is a percentage from " + std::to_string(lyrics::kMinSpeed) + " to " +
+                    std::to_string(lyrics::kMaxSpeed) + ", not \"" + *speedText + "\"");
+        speed = *given;
+    }
+    if (lang && !chooseLanguage(lang, "", error))
+        return usageError("tap", kUsage, error);
+
+    const std::optional<std::string> text = readTextFile(*textPath, error);
+    if (!text)
+        return failed(error);
+    const std::optional<std::string> tapsText = readTextFile(*tapsPath, error);
+    if (!tapsText)
+        return failed(error);
+    const std::optional<std::vector<double>> taps = lyrics::parseTapTimes(*tapsText, error);
+    if (!taps)
+        return failed(error);
+
+    ToolLoad load = loadForTool(files[0], as);
+    if (!load.result.ok) {
+        reportFailedLoad("tap", files[0], load);
+        return kExitFailed;
+    }
+    Song& song = load.song;
+    const Slot songLength = load.result.songLength;
+    if (track) {
+        if (*track < 1 || *track > song.TrackCount)
+            return failed("the song has music tracks 1 to " + std::to_string(song.TrackCount) + ", not " + *trackText);
+        song.MelodyTrack = *track;
+    }
+
+    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
+    const lyrics::SyllableSplitter splitter(*language);
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(lyrics::splitText(*text, splitter));
+    std::vector<double> songSeconds;
+    songSeconds.reserve(taps->size());
+    for (double tap : *taps)
+        songSeconds.push_back(lyrics::songSecondsAtSpeed(tap, speed));
+    const lyrics::TapPlan plan = lyrics::planTaps(song, syllables, 0, songSeconds, songLength,
+        [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
+    if (!plan.placement.problems.empty())
+        return failed(lyrics::problemText(plan.placement.problems.front()));
+    lyrics::applyPlacement(song, plan.placement);
+
+    StderrSink messages;
+    try {
+        WriteKar(song, files[1], songLength, messages);
+    } catch (const RuntimeFailure& failure) {
+        return failed(failure.what());
+    }
+    if (!writeOut(lyrics::tapReportText(plan.report) + "\n") || std::fflush(stdout) != 0)
+        return failed("cannot write to standard output");
+    return kExitOk;
+}

@@ -163,6 +163,13 @@ void FluidEngine::openDriver()
             m_driver.reset(new_fluid_audio_driver(settings, m_synth.get()));
             if (m_driver) {
                 m_driverName = name;
+                int periodSize = 0;
+                int periods = 0;
+                double rate = 0;
+                if (fluid_settings_getint(settings, "audio.period-size", &periodSize) == FLUID_OK &&
+                    fluid_settings_getint(settings, "audio.periods", &periods) == FLUID_OK &&
+                    fluid_settings_getnum(settings, "synth.sample-rate", &rate) == FLUID_OK && rate > 0)
+                    m_outputLatency = static_cast<double>(periodSize) * periods / rate;
                 return;
             }
         }
@@ -171,6 +178,7 @@ void FluidEngine::openDriver()
     }
     // No device (or silence asked for): the file driver renders in real time into nothing,
     // so the song still plays, unheard, with its positions and notifications.
+    m_outputLatency = 0.0;
     fluid_settings_setstr(settings, "audio.driver", "file");
     fluid_settings_setstr(settings, "audio.file.name", "/dev/null");
     fluid_settings_setstr(settings, "audio.file.type", "raw");
@@ -201,6 +209,7 @@ void FluidEngine::load(std::span<const std::uint8_t> synthBytes)
     m_seeking = false;
     m_stoppedByUs = true;
     m_playingGen = m_lastGen;
+    m_appliedSpeed = 1.0; // a new file player starts at the song's own tempo
     if (m_output != AudioOutput::Offline) {
         try {
             openDriver();
@@ -259,6 +268,14 @@ void FluidEngine::park(Tick here)
     post(kStop, here, here);
 }
 
+void FluidEngine::setSpeed(double multiplier)
+{
+    m_speed.store(multiplier);
+    // Delivered like a command, so that the file player is only touched on the audio thread.
+    if (m_player)
+        fluid_sequencer_send_at(m_sequencer.get(), m_commandEvent.get(), 0, 0);
+}
+
 bool FluidEngine::playing() const
 {
     if (!m_wantPlaying || !m_player)
@@ -302,8 +319,18 @@ void FluidEngine::releaseNotes()
     fluid_synth_all_notes_off(m_synth.get(), -1);
 }
 
+void FluidEngine::applySpeed()
+{
+    const double wanted = m_speed.load();
+    if (!m_player || wanted == m_appliedSpeed)
+        return;
+    fluid_player_set_tempo(m_player.get(), FLUID_PLAYER_TEMPO_INTERNAL, wanted);
+    m_appliedSpeed = wanted;
+}
+
 void FluidEngine::applyCommand()
 {
+    applySpeed();
     const std::uint32_t gen = m_commandGen.load();
     if (gen == 0 || gen == m_appliedGen.load())
         return;

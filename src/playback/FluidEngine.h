@@ -61,6 +61,13 @@ public:
     // The tick being played: `from` as soon as play() returns, then as the audio advances.
     Tick currentTick() const;
 
+    // The tempo multiplier (1 is the song's own tempo), for the play under way and every
+    // later one; applied on the audio thread.
+    void setSpeed(double multiplier);
+    // Seconds of audio the device's buffers hold ahead of what is heard: period size times
+    // periods over the sample rate, from the synthesizer's settings. 0 with no device.
+    double outputLatency() const { return m_outputLatency; }
+
     // Offline output only: renders the next frames, advancing the player with them.
     void render(std::span<float> left, std::span<float> right);
     void renderInterleaved(std::span<std::int16_t> leftRight);
@@ -85,6 +92,7 @@ private:
     void post(Command kind, Tick from, Tick to);
     void releaseNotes();
     void publishTick(Tick tick);
+    void applySpeed();
     void requireOffline() const;
 
     // FluidSynth's objects in creation order, so that they are destroyed in reverse.
@@ -100,6 +108,7 @@ private:
     fluid_seq_id_t m_client = -1; // our sequencer client, which receives the commands
     std::string m_soundFontPath;
     std::string m_driverName;
+    double m_outputLatency = 0.0;
     bool m_noDevice = false; // no driver opened once: stay silent rather than retry each song
     std::vector<std::string> m_notices;
 
@@ -115,12 +124,14 @@ private:
     std::atomic<std::uint64_t> m_position{0};
     std::uint32_t m_lastGen = 0; // the caller's count of commands
     bool m_wantPlaying = false;  // caller's side: a play was asked for and not stopped
+    std::atomic<double> m_speed{1.0};
 
     // Audio thread only.
     Tick m_stopTick = 0;
     bool m_seeking = false;    // the player has not reported the tick it seeks to yet
     bool m_stoppedByUs = true; // the player's last stop was ours, not the end of the song
     std::uint32_t m_playingGen = 0;
+    double m_appliedSpeed = 1.0; // the file player's multiplier
 };
 
 } // namespace tw

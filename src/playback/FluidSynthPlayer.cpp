@@ -78,6 +78,23 @@ Slot FluidSynthPlayer::PlayPosition() const
     return std::min({slotOfTick(m_engine->currentTick(), m_division), m_playTo, m_songLength});
 }
 
+Tick FluidSynthPlayer::PlayTick() const
+{
+    return m_open ? m_engine->currentTick() : 0;
+}
+
+double FluidSynthPlayer::OutputLatency() const
+{
+    return m_open ? m_engine->outputLatency() : 0.0;
+}
+
+void FluidSynthPlayer::setSpeed(int percent)
+{
+    SequencerPlayer::setSpeed(percent);
+    if (m_engine)
+        m_engine->setSpeed(percent / 100.0);
+}
+
 void FluidSynthPlayer::Open()
 {
     if (m_open)
@@ -87,6 +104,7 @@ void FluidSynthPlayer::Open()
         PlayerSong song = ReadPlayerSong(QFile::encodeName(FileName()).toStdString());
         ensureEngine();
         m_engine->load(song.synthBytes);
+        m_engine->setSpeed(Speed() / 100.0);
         m_songLength = song.songLength;
         m_division = song.division;
         m_playTo = 0;

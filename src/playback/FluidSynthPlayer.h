@@ -32,6 +32,9 @@ public:
     int DeviceMode() const override;
     Slot SongLength() const override { return m_open ? m_songLength : 0; }
     Slot PlayPosition() const override;
+    Tick PlayTick() const override;
+    double OutputLatency() const override;
+    void setSpeed(int percent) override;
 
     // What the user should know about the sound (no audio device, no SoundFont), for the
     // status bar; empty while all is well. noticeChanged comes when it changes.

@@ -33,6 +33,10 @@ public:
     Slot To() const { return m_to; }
     void setWait(bool wait) { m_wait = wait; }
     bool Wait() const { return m_wait; }
+    // Rehearsal speed in percent of the song's own tempo, for the play under way (at once)
+    // and every later one. The song and its positions in slots and ticks stay as they are.
+    virtual void setSpeed(int percent) { m_speed = percent; }
+    int Speed() const { return m_speed; }
     // Milliseconds between StatusTick notifications; 0 stops them.
     virtual void setStatusInterval(int ms) { m_statusInterval = ms; }
     int StatusInterval() const { return m_statusInterval; }
@@ -50,6 +54,11 @@ public:
     virtual int DeviceMode() const = 0;
     virtual Slot SongLength() const = 0;
     virtual Slot PlayPosition() const = 0;
+    // The position finer than a slot: the tick of the open file being played (or where the
+    // latest play or rewind left it).
+    virtual Tick PlayTick() const = 0;
+    // Seconds from the player making a sound to the user hearing it; 0 without a device.
+    virtual double OutputLatency() const { return 0.0; }
     // Why the last "Open" left the song unplayable (beyond what the synthesizer can take, no
     // such file...); empty while a song is open.
     QString unplayableReason() const { return m_unplayableReason; }
@@ -85,6 +94,7 @@ private:
     Slot m_to = std::numeric_limits<Slot>::max();
     bool m_wait = false;
     int m_statusInterval = 0;
+    int m_speed = 100;
     QString m_unplayableReason;
 };
 

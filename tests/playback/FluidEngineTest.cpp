@@ -213,5 +213,31 @@ TEST_F(OfflineEngine, ALoadReplacesTheSong)
     EXPECT_EQ(slot(), 12);
 }
 
+// 300 beats a minute at 96 ticks a quarter: 0.48 ticks a millisecond at the song's tempo.
+TEST_F(OfflineEngine, TheSpeedScalesTheTicksPerRenderedFrameAtOnceAndForLaterPlays)
+{
+    load(busySong(200));
+    struct Case {
+        double speed;
+        Tick ticksIn500Ms;
+    };
+    for (const Case c : {Case{0.5, 120}, Case{1.0, 240}, Case{1.5, 360}}) {
+        m_engine->setSpeed(c.speed);
+        play(0, 200);
+        render(500);
+        EXPECT_NEAR(static_cast<double>(m_engine->currentTick()), static_cast<double>(c.ticksIn500Ms), 3.0) << c.speed;
+    }
+    // Changed while playing: from the next block on.
+    const Tick before = m_engine->currentTick();
+    m_engine->setSpeed(0.5);
+    render(500);
+    EXPECT_NEAR(static_cast<double>(m_engine->currentTick() - before), 120.0, 3.0);
+    // A song loaded later plays at the speed set.
+    load(busySong(200));
+    play(0, 200);
+    render(1000);
+    EXPECT_NEAR(static_cast<double>(m_engine->currentTick()), 240.0, 3.0);
+}
+
 } // namespace
 } // namespace tw::test

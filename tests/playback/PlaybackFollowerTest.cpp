@@ -31,6 +31,7 @@ public:
     int DeviceMode() const override { return mode; }
     Slot SongLength() const override { return songLength; }
     Slot PlayPosition() const override { return position; }
+    Tick PlayTick() const override { return firstTickOfSlot(position, 96); }
 
     int mode = kModePlaying;
     Slot songLength = 0;

@@ -73,6 +73,7 @@ void FakePlayer::Play()
         return;
     m_playFromTransport = false;
     m_position = std::clamp<Slot>(From(), 0, m_songLength);
+    m_withinSlot = 0;
     m_playTo = std::clamp<Slot>(To(), 0, m_songLength);
     if (m_position >= m_playTo) {
         setMode(kModeStopped);
@@ -99,6 +100,12 @@ void FakePlayer::rewindToStart()
     setMode(kModeStopped);
 }
 
+Tick FakePlayer::PlayTick() const
+{
+    constexpr int kDivision = 96; // the window tests' songs
+    return m_open ? firstTickOfSlot(m_position, kDivision) + m_withinSlot : 0;
+}
+
 void FakePlayer::tick()
 {
     if (m_open && StatusInterval() != 0) {
@@ -113,6 +120,7 @@ void FakePlayer::step()
         return;
     bool ended = false;
     if (m_mode == kModePlaying) {
+        m_withinSlot = 0;
         ++m_position;
         if (m_position >= m_playTo) {
             m_position = m_playTo;

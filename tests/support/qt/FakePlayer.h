@@ -35,6 +35,12 @@ public:
     int DeviceMode() const override { return m_mode; }
     Slot SongLength() const override { return m_open ? m_songLength : 0; }
     Slot PlayPosition() const override { return m_open ? m_position : 0; }
+    // At the test songs' division (kTestDivision), plus what moveWithinSlot added.
+    Tick PlayTick() const override;
+    double OutputLatency() const override { return m_latency; }
+    void setOutputLatency(double seconds) { m_latency = seconds; }
+    // Puts the tick position `ticks` past the start of the playing slot, until the next step.
+    void moveWithinSlot(Tick ticks) { m_withinSlot = ticks; }
 
     // What "Open" finds for a file: by default ComputeSongLength of the file when it exists
     // and parses (then Playable), otherwise not playable. These override it per file name.
@@ -78,6 +84,8 @@ private:
     Slot m_playTo = 0;
     int m_mode = kModeNotOpen;
     int m_statusTicks = 0;
+    Tick m_withinSlot = 0;
+    double m_latency = 0.0;
 };
 
 } // namespace tw::test

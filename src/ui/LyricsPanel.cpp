@@ -55,8 +55,12 @@ LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(co
     m_split->setObjectName(QStringLiteral("SplitButton"));
     m_place = new QPushButton(qs(kPlaceButton), body);
     m_place->setObjectName(QStringLiteral("PlaceButton"));
+    m_tap = new QPushButton(qs(kTapButton), body);
+    m_tap->setObjectName(QStringLiteral("TapButton"));
+    m_tap->setCheckable(true);
     buttons->addWidget(m_split);
     buttons->addWidget(m_place);
+    buttons->addWidget(m_tap);
     buttons->addStretch(1);
     column->addLayout(buttons);
     setWidget(body);
@@ -148,6 +152,42 @@ void LyricsPanel::updateCount()
                                             : syllablesWithoutMelody(count.syllables));
 }
 
+LyricsPanel::SyllablesFromCursor LyricsPanel::syllablesFromCursor() const
+{
+    const QString text = m_text->toPlainText();
+    SyllablesFromCursor out{lyrics::parseSyllables(text.toStdString()), 0};
+    // A cursor at either end of the text starts from the first syllable.
+    const int position = m_text->textCursor().position();
+    if (position > 0 && position < text.size())
+        out.first = lyrics::syllableAtOffset(out.syllables, static_cast<std::size_t>(text.left(position).toUtf8().size()));
+    if (out.first >= out.syllables.size())
+        out.first = 0;
+    return out;
+}
+
+void LyricsPanel::selectSyllable(const std::vector<lyrics::Syllable>& syllables, std::size_t index)
+{
+    const QByteArray utf8 = m_text->toPlainText().toUtf8();
+    const auto position = [&utf8](std::size_t offset) {
+        return static_cast<int>(QString::fromUtf8(utf8.left(static_cast<qsizetype>(offset))).size());
+    };
+    QTextCursor cursor(m_text->document());
+    if (index >= syllables.size()) {
+        cursor.movePosition(QTextCursor::End);
+        m_text->setTextCursor(cursor);
+        return;
+    }
+    // The syllable as written runs to the next one, less the spacing and break hyphens.
+    std::size_t end = index + 1 < syllables.size() ? syllables[index + 1].offset : static_cast<std::size_t>(utf8.size());
+    end = std::min(end, static_cast<std::size_t>(utf8.size()));
+    while (end > syllables[index].offset && std::string_view(" \t\r\n-").find(utf8[static_cast<qsizetype>(end - 1)]) != std::string_view::npos)
+        --end;
+    // The cursor at the start, so that the next pass starts from this syllable.
+    cursor.setPosition(position(end));
+    cursor.setPosition(position(syllables[index].offset), QTextCursor::KeepAnchor);
+    m_text->setTextCursor(cursor);
+}
+
 void LyricsPanel::placeLyrics()
 {
     if (!m_song.Lyrics().created())
@@ -156,19 +196,11 @@ void LyricsPanel::placeLyrics()
         m_notice(qs(kNoMelodyToPlaceOn));
         return;
     }
-    const QString text = m_text->toPlainText();
-    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(text.toStdString());
+    const auto [syllables, first] = syllablesFromCursor();
     if (syllables.empty()) {
         m_notice(qs(kNoSyllablesToPlace));
         return;
     }
-    // From the syllable at the cursor; a cursor at either end of the text places them all.
-    const int position = m_text->textCursor().position();
-    std::size_t first = 0;
-    if (position > 0 && position < text.size())
-        first = lyrics::syllableAtOffset(syllables, static_cast<std::size_t>(text.left(position).toUtf8().size()));
-    if (first >= syllables.size())
-        first = 0;
 
     const lyrics::PlacementPlan plan =
         lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lyrics/Language.h"
+#include "lyrics/LyricsText.h"
 #include "lyrics/SyllableSplitter.h"
 #include "model/Song.h"
 
@@ -33,6 +34,7 @@ public:
     QComboBox* languageChoice() const { return m_language; }  // LanguageChoice
     QPushButton* splitButton() const { return m_split; }      // SplitButton
     QPushButton* placeButton() const { return m_place; }      // PlaceButton
+    QPushButton* tapButton() const { return m_tap; }          // TapButton, checkable
     QLabel* countLabel() const { return m_count; }            // SyllableCount
 
     // A new song: its language chosen, its lyrics as text when it has any.
@@ -49,6 +51,17 @@ public:
     // Puts the syllables, from the one at the text's cursor on, one per melody note from the
     // current slot on, as one step of the edit history.
     void placeLyrics();
+
+    // The text's syllables, and the one placing starts from: the one at the cursor, or the
+    // first when the cursor is at either end of the text.
+    struct SyllablesFromCursor {
+        std::vector<lyrics::Syllable> syllables;
+        std::size_t first = 0;
+    };
+    SyllablesFromCursor syllablesFromCursor() const;
+    // Selects syllables[index] in the text (the cursor at its start), or clears the
+    // selection at the text's end when index is past the last.
+    void selectSyllable(const std::vector<lyrics::Syllable>& syllables, std::size_t index);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +80,7 @@ private:
     QPlainTextEdit* m_text = nullptr;
     QPushButton* m_split = nullptr;
     QPushButton* m_place = nullptr;
+    QPushButton* m_tap = nullptr;
     QLabel* m_count = nullptr;
     std::map<std::string, std::unique_ptr<lyrics::SyllableSplitter>, std::less<>> m_splitters;
 };

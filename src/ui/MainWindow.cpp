@@ -19,12 +19,15 @@
 #include "ui/MenuShortcutGuard.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
+#include "ui/PlayFrom.h"
+#include "ui/PlaybackSpeed.h"
 #include "ui/RecentFiles.h"
 #include "ui/ScoreNavigation.h"
 #include "ui/ScoreView.h"
 #include "ui/SongDrop.h"
 #include "ui/SongPosition.h"
 #include "ui/SongTextValidator.h"
+#include "ui/TapMode.h"
 #include "ui/TracksDialog.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
@@ -129,6 +132,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
+    connectRehearsal();
     // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
     const auto encoding = [&song = m_song] { return song.Encoding; }; // the song outlives the window
@@ -210,6 +214,7 @@ void MainWindow::remember()
 {
     m_memory.switchOn();
     m_recent->fillMenu();
+    m_tap->recall();
     const QByteArray geometry = m_memory.geometry();
     if (!geometry.isEmpty() && restoreGeometry(geometry)) {
         layout()->invalidate();
@@ -345,6 +350,30 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
     command();
 }
 
+void MainWindow::connectRehearsal()
+{
+    const auto playFrom = [this](Slot s) { playFromSlot(m_player, *m_page, *m_scrollBar, *m_entry, s); };
+    m_tap = new TapMode(m_song, m_player, *m_page, *m_lyricsPanel, *m_history, m_memory, *this, *m_picture, playFrom,
+        [this](const QString& text) { showNotice(text); }, this);
+    QAction* tapItem = menuItem("TapLyrics");
+    tapItem->setCheckable(true);
+    connect(tapItem, &QAction::toggled, m_tap, &TapMode::setOn);
+    connect(m_lyricsPanel->tapButton(), &QPushButton::toggled, m_tap, &TapMode::setOn);
+    connect(m_tap, &TapMode::switched, this, [this, tapItem](bool on) {
+        tapItem->setChecked(on);
+        m_lyricsPanel->tapButton()->setChecked(on);
+    });
+    connect(menuItem("TapOffset"), &QAction::triggered, this, [this] { runCommand([this] { m_tap->askOffset(this); }); });
+
+    const auto playFromCurrent = [this, playFrom] { playFrom(m_song.Current()); };
+    connect(menuItem("PlayFromCurrent"), &QAction::triggered, this, playFromCurrent);
+    connect(static_cast<TransportControl*>(m_transport), &TransportControl::playFromCurrentPressed, this, playFromCurrent);
+
+    m_speed = new PlaybackSpeed(m_player, *menuItem("Speed")->menu(), *statusBar(), this);
+    for (auto item = m_speed->items().cbegin(); item != m_speed->items().cend(); ++item)
+        m_menuItems.insert(item.key(), item.value());
+}
+
 void MainWindow::buildEncodingMenu()
 {
     auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
@@ -393,11 +422,13 @@ void MainWindow::updateTitle()
 
 void MainWindow::undo()
 {
+    m_tap->endPass(); // a pass under way is a step of its own before anything is undone
     m_history->stack().undo();
 }
 
 void MainWindow::redo()
 {
+    m_tap->endPass();
     m_history->stack().redo();
 }
 

@@ -37,6 +37,8 @@ class FollowedPage;
 class LyricEntry;
 class LyricsPanel;
 class PageView;
+class PlaybackSpeed;
+class TapMode;
 class TracksDialog;
 class InfoTextsDialog;
 class FileInfoDialog;
@@ -60,6 +62,8 @@ public:
     LyricEntry& lyricEntry() { return *m_entry; }
     EditHistory& history() { return *m_history; }
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
+    TapMode& tapMode() { return *m_tap; }
+    PlaybackSpeed& playbackSpeed() { return *m_speed; }
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -154,6 +158,8 @@ private:
     // Shows an information dialog and records what the user changed in it as one step.
     void showInfoDialog(InfoTextsDialog& dialog, std::string_view step);
     void shiftLyrics(bool later);
+    // Tap mode, the speed and playing from the current slot.
+    void connectRehearsal();
     // Runs a menu command unless another one is still running (a modal dialog's event
     // loop would otherwise let a second command start inside the first).
     template <typename Command> void runCommand(Command&& command);
@@ -174,6 +180,8 @@ private:
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
     EditHistory* m_history = nullptr;
     LyricsPanel* m_lyricsPanel = nullptr;
+    TapMode* m_tap = nullptr;
+    PlaybackSpeed* m_speed = nullptr;
     QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;

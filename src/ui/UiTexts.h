@@ -61,6 +61,8 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "Separator6", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "LyricsText", "Lyrics &Text", "Ctrl+L"},
     MenuItemText{"EditMenu", "PlaceLyrics", "&Place Lyrics", ""},
+    MenuItemText{"EditMenu", "TapLyrics", "&Tap Lyrics", "F7"},
+    MenuItemText{"EditMenu", "PlayFromCurrent", "Play from &Current Slot", "F6"},
     MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
     MenuItemText{"ViewMenu", "ZoomOut", "Zoom &Out", "Ctrl+-"},
     MenuItemText{"ViewMenu", "ActualSize", "&Actual Size", "Ctrl+0"},
@@ -71,6 +73,9 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"OptionsMenu", "Separator3", kSeparatorCaption, ""},
     MenuItemText{"OptionsMenu", "RefreshWindow", "&Refresh Window", "Ctrl+R"},
     MenuItemText{"OptionsMenu", "JumpOption", "&Jump to Next Note", "Ctrl+J"},
+    MenuItemText{"OptionsMenu", "Separator8", kSeparatorCaption, ""},
+    MenuItemText{"OptionsMenu", "Speed", "S&peed", "", true},
+    MenuItemText{"OptionsMenu", "TapOffset", "Tap &Offset...", ""},
     MenuItemText{"KARInfoMenu", "FileInfo", "&File Info", "Ctrl+F"},
     MenuItemText{"KARInfoMenu", "SongInfo", "&Song Info", "Ctrl+I"},
 };
@@ -86,6 +91,7 @@ inline constexpr std::string_view kStepSongInfo = "Song Info";
 inline constexpr std::string_view kStepShiftLater = "Shift Lyrics Later";
 inline constexpr std::string_view kStepShiftEarlier = "Shift Lyrics Earlier";
 inline constexpr std::string_view kStepPlaceLyrics = "Place Lyrics";
+inline constexpr std::string_view kStepTapLyrics = "Tap Lyrics";
 
 // The lyrics panel.
 inline constexpr std::string_view kLyricsPanelCaption = "Lyrics";
@@ -94,6 +100,7 @@ inline constexpr std::string_view kLyricsPlaceholder =
     "Paste or type the song's words: a line for each sung line, a blank line between verses.";
 inline constexpr std::string_view kSplitButton = "&Split";
 inline constexpr std::string_view kPlaceButton = "&Place Lyrics";
+inline constexpr std::string_view kTapButton = "&Tap Lyrics";
 inline constexpr std::string_view kNoMelodyToPlaceOn =
     "There is no melody to place the lyrics on: choose one in Options > Tracks.";
 inline constexpr std::string_view kNoSyllablesToPlace = "There are no syllables to place: type or paste the words first.";
@@ -110,6 +117,27 @@ inline QString syllablesWithoutMelody(std::size_t syllables)
     return QStringLiteral("%1 %2; no melody chosen")
         .arg(syllables)
         .arg(syllables == 1 ? QStringLiteral("syllable") : QStringLiteral("syllables"));
+}
+
+// Tapping the lyrics in, and the speed the song plays at.
+inline constexpr std::string_view kTapModeOn =
+    "Tap Lyrics: while the song plays, press Enter as each syllable is sung; Backspace takes the last one back.";
+inline constexpr std::string_view kNoSyllableLeftToTap = "Every syllable has been tapped: there is none left to place.";
+inline constexpr std::string_view kTapOffsetCaption = "Tap Offset";
+inline constexpr std::string_view kTapOffsetLabel = "Milliseconds to take off every tap (more when taps land late):";
+inline constexpr int kTapOffsetLimitMs = 1000;
+inline constexpr std::string_view kSlower = "&Slower";
+inline constexpr std::string_view kFaster = "&Faster";
+inline constexpr std::string_view kSlowerShortcut = "Ctrl+[";
+inline constexpr std::string_view kFasterShortcut = "Ctrl+]";
+inline constexpr std::string_view kPlayFromCurrentTip = "Play from Current Slot";
+inline QString speedCaption(int percent)
+{
+    return QStringLiteral("%1 %").arg(percent);
+}
+inline QString speedNotice(int percent)
+{
+    return QStringLiteral("Speed %1 %").arg(percent);
 }
 
 // The title: the song's file name, the modified mark where the desktop puts it, the program.

@@ -10,6 +10,7 @@ namespace {
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kZoom = QStringLiteral("window/zoom");
 const QString kRecentFiles = QStringLiteral("files/recent");
+const QString kTapOffset = QStringLiteral("tapping/offsetMs");
 } // namespace
 
 QByteArray WindowMemory::geometry() const
@@ -54,6 +55,22 @@ void WindowMemory::setRecentFiles(const QStringList& paths)
     if (!m_on)
         return;
     QSettings().setValue(kRecentFiles, paths);
+}
+
+int WindowMemory::tapOffsetMs() const
+{
+    if (!m_on)
+        return 0;
+    bool ok = false;
+    const int ms = QSettings().value(kTapOffset).toInt(&ok);
+    return ok ? ms : 0;
+}
+
+void WindowMemory::setTapOffsetMs(int ms)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kTapOffset, ms);
 }
 
 } // namespace tw::ui

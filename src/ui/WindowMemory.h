@@ -1,5 +1,6 @@
 // What the window remembers between runs, in the user's settings of the application's
-// organization and name: its size and place, the zoom and the recently opened files.
+// organization and name: its size and place, the zoom, the recently opened files and the
+// offset taken off tapped lyrics.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ public:
     void setZoom(double zoom);
     QStringList recentFiles() const;
     void setRecentFiles(const QStringList& paths);
+    // Milliseconds; 0 before the first run and for a value that is no whole number.
+    int tapOffsetMs() const;
+    void setTapOffsetMs(int ms);
 
 private:
     bool m_on = false;

@@ -149,7 +149,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
             {{"Undo", "&Undo", "Ctrl+Z"}, {"Redo", "&Redo", "Ctrl+Shift+Z"}, {"Separator4", "-", ""},
                 {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
                 {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"}, {"Separator6", "-", ""},
-                {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""}}},
+                {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""},
+                {"TapLyrics", "&Tap Lyrics", "F7"}, {"PlayFromCurrent", "Play from &Current Slot", "F6"}}},
         {"ViewMenu", "&View",
             {{"ZoomIn", "Zoom &In", "Ctrl+="}, {"ZoomOut", "Zoom &Out", "Ctrl+-"},
                 {"ActualSize", "&Actual Size", "Ctrl+0"}}},
@@ -158,6 +159,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
                 {"TransposeDown", "Transpose &Down One Octave", "Ctrl+D"}, {"Separator2", "-", ""},
                 {"TrackView", "&Tracks", "Ctrl+T"}, {"Separator3", "-", ""},
                 {"RefreshWindow", "&Refresh Window", "Ctrl+R"}, {"JumpOption", "&Jump to Next Note", "Ctrl+J"},
+                {"Separator8", "-", ""}, {"Speed", "S&peed", ""}, {"TapOffset", "Tap &Offset...", ""},
                 {"Separator7", "-", ""}, {"TextEncoding", "Text &Encoding", ""}}},
         {"KARInfoMenu", "&KAR Info", {{"FileInfo", "&File Info", "Ctrl+F"}, {"SongInfo", "&Song Info", "Ctrl+I"}}},
     };

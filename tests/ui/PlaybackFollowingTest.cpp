@@ -9,13 +9,16 @@
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
 #include "ui/FileCommands.h"
+#include "ui/LyricsPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/PageView.h"
 #include "ui/TracksDialog.h"
 #include "ui/TransportControl.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -579,6 +582,36 @@ TEST_F(FollowingTheFluidSynthPlayer, StopAndRewindFromTheTransport)
     canvas.forget();
     renderMs(200);
     EXPECT_TRUE(canvas.lines().empty());
+}
+
+// At half speed a second of audio is half a second of the song: following and tapping read
+// slot 10 after one second, where at the song's own speed they read slot 20.
+TEST_F(FollowingTheFluidSynthPlayer, FollowingAndTapsKeepToTheSongAtHalfSpeed)
+{
+    load(karaokeSong(80, {{0, "start"}, {10, "ten"}, {20, "twenty"}}));
+    window->lyricsPanel().textBox()->setPlainText("tapped");
+    window->menuItem("TapLyrics")->trigger();
+    struct Case {
+        const char* speed;
+        Slot slot;
+        const char* box;
+    };
+    for (const Case& c : {Case{"Speed_50", 10, "ten"}, Case{"Speed_100", 20, "twenty"}}) {
+        SCOPED_TRACE(c.speed);
+        window->menuItem(c.speed)->trigger();
+        ui::TransportControl& transport = transportOf(*window);
+        transport.rewindButton()->click();
+        transport.playButton()->click();
+        renderMs(1010); // a little past the slot, which a block of audio may fall short of
+        EXPECT_EQ(player->PlayPosition(), c.slot);
+        EXPECT_EQ(page(), 12 * (c.slot / 12));
+        EXPECT_EQ(box(), c.box);
+        QTest::keyClick(window->lyricBox(), Qt::Key_Return);
+        EXPECT_EQ(song.Lyrics()(c.slot), "\\tapped");
+        transport.stopButton()->click();
+        window->menuItem("Undo")->trigger();
+    }
+    EXPECT_EQ(song.Lyrics()(20), "twenty");
 }
 
 } // namespace

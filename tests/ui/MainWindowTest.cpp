@@ -290,9 +290,10 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInTheFormsOrderFromTheScoreView)
     showActive();
     EXPECT_EQ(QApplication::focusWidget(), window->picture()) << "the score view has the focus at start";
     auto* transport = static_cast<ui::TransportControl*>(window->transport());
-    // Stopped: Rewind and Play can be pressed, Stop cannot, so Tab passes over it.
+    // Stopped: Rewind, Play and Play from Current Slot can be pressed, Stop cannot, so Tab
+    // passes over it.
     const QWidget* order[] = {window->scrollBar(), window->lyricBox(), transport->rewindButton(),
-        transport->playButton(), window->addLyricButton(), window->clearLyricButton(), window->picture()};
+        transport->playButton(), transport->playFromCurrentButton(), window->addLyricButton(), window->clearLyricButton(), window->picture()};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << "expected " << next->objectName().toStdString() << ", got "

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
@@ -246,6 +247,21 @@ TEST_F(TapModeTest, TapOffsetIsAskedInMilliseconds)
     });
     trigger("TapOffset");
     EXPECT_EQ(window->tapMode().offsetMs(), 120);
+}
+
+TEST_F(TapModeTest, TheOffsetIsRememberedForTheNextRunWhenTheWindowRemembers)
+{
+    window->tapMode().setOffsetMs(80); // this window does not remember
+    auto remembering = [this] {
+        auto made = std::make_unique<ui::MainWindow>(song, player, &canvas);
+        made->remember();
+        return made;
+    };
+    EXPECT_EQ(remembering()->tapMode().offsetMs(), 0);
+    remembering()->tapMode().setOffsetMs(-40);
+    EXPECT_EQ(remembering()->tapMode().offsetMs(), -40);
+    QSettings().setValue(QStringLiteral("tapping/offsetMs"), 99999); // no offset the dialog gives
+    EXPECT_EQ(remembering()->tapMode().offsetMs(), 0);
 }
 
 TEST_F(TapModeTest, PlayFromCurrentSlotPlaysFromItWithItsPageShown)

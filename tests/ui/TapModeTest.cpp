@@ -142,8 +142,12 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     play();
 
     player.advanceTo(8);
+    canvas.forget();
     enter();
     EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {21, "old"}}));
+    const std::vector<std::string> drawn = canvas.printsWith("print 4600 3500 "); // slot 8's lyric
+    ASSERT_EQ(drawn.size(), 1u) << "drawn at once";
+    EXPECT_NE(drawn.front().find("Twin\""), std::string::npos) << drawn.front();
     EXPECT_EQ(selected(), "kle"); // the next to tap
     player.advanceTo(8);
     enter(); // on the slot before: goes on the slot after it

@@ -87,23 +87,30 @@ bool TapMode::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || m_player.DeviceMode() != kModePlaying)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != &m_window && !m_window.isAncestorOf(widget)))
+    // The panel counts also when it floats in a window of its own.
+    const auto inside = [widget](QWidget& area) { return widget == &area || area.isAncestorOf(widget); };
+    if (!widget || !(inside(m_window) || inside(m_panel)))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    // A key held down taps once.
+    const bool repeated = key->isAutoRepeat();
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        tap();
+        if (!repeated)
+            tap();
         return true;
     case Qt::Key_Space:
         if (widget != &m_score)
             return false;
-        tap();
+        if (!repeated)
+            tap();
         return true;
     case Qt::Key_Backspace:
-        takeBack();
+        if (!repeated)
+            takeBack();
         return true;
     default:
         return false;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +153,8 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     player.advanceTo(8);
     enter(); // on the slot before: goes on the slot after it
     player.advanceTo(20);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window->lyricBox(), &held); // Enter held down: no more taps
     QTest::keyClick(window->picture(), Qt::Key_Space); // Space from the score
     player.advanceTo(21);
     QTest::keyClick(panel().textBox(), Qt::Key_Return); // the panel's text does not take Enter

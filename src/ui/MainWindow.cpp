@@ -13,6 +13,7 @@
 #include "ui/FollowedPage.h"
 #include "ui/FormLayout.h"
 #include "ui/InfoTextsDialog.h"
+#include "ui/KaraokePreview.h"
 #include "ui/LyricEntry.h"
 #include "ui/LyricsPanel.h"
 #include "ui/MenuBar.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
+        songReviewed();
         updateTitle();
         showPosition();
     });
@@ -129,6 +131,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
+    buildReviewPanels();
     // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
     const auto encoding = [&song = m_song] { return song.Encoding; }; // the song outlives the window
@@ -372,6 +375,7 @@ void MainWindow::buildEncodingMenu()
             m_page->redrawPage();
             m_entry->showCurrentLyric();
             m_lyricsPanel->textsReread();
+            songReviewed();
         });
     }
     showEncoding();
@@ -476,6 +480,8 @@ void MainWindow::showNotice(const QString& text)
 void MainWindow::showPosition()
 {
     m_position->setText(songPosition(m_song));
+    if (m_preview) // shows the current slot's screen
+        m_preview->currentChanged();
 }
 
 void MainWindow::exitProgram()
@@ -503,6 +509,7 @@ void MainWindow::showTracks()
     m_tracks->showModal();
     m_page->redrawAfterDialog();
     m_lyricsPanel->updateCount();
+    songReviewed();
 }
 
 void MainWindow::showFileInfo()

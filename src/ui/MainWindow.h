@@ -39,6 +39,7 @@ class LyricsPanel;
 class PageView;
 class TracksDialog;
 class InfoTextsDialog;
+class KaraokePreview;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
@@ -60,6 +61,7 @@ public:
     LyricEntry& lyricEntry() { return *m_entry; }
     EditHistory& history() { return *m_history; }
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
+    KaraokePreview& karaokePreview() { return *m_preview; }
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -143,6 +145,12 @@ private:
     void surfaceReset();
     void connectMenus();
     void connectEditMenu();
+    // The docks that show the song as it will be sung (MainWindowPanels.cpp), and what they
+    // follow: a new song, an edit, an undo, another encoding or melody.
+    void buildReviewPanels();
+    void songReviewed();
+    // Makes a slot current from a dock, as a right-click on the score does.
+    void chooseSlot(Slot s);
     void connectPlayer();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();
@@ -174,6 +182,7 @@ private:
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
     EditHistory* m_history = nullptr;
     LyricsPanel* m_lyricsPanel = nullptr;
+    KaraokePreview* m_preview = nullptr;
     QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;

@@ -64,6 +64,8 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
     MenuItemText{"ViewMenu", "ZoomOut", "Zoom &Out", "Ctrl+-"},
     MenuItemText{"ViewMenu", "ActualSize", "&Actual Size", "Ctrl+0"},
+    MenuItemText{"ViewMenu", "Separator9", kSeparatorCaption, ""},
+    MenuItemText{"ViewMenu", "KaraokePreview", "&Karaoke Preview", "F8"},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},
@@ -111,6 +113,10 @@ inline QString syllablesWithoutMelody(std::size_t syllables)
         .arg(syllables)
         .arg(syllables == 1 ? QStringLiteral("syllable") : QStringLiteral("syllables"));
 }
+
+// The karaoke preview.
+inline constexpr std::string_view kPreviewCaption = "Karaoke Preview";
+inline constexpr std::string_view kPreviewNoLyrics = "No lyrics to show.";
 
 // The title: the song's file name, the modified mark where the desktop puts it, the program.
 inline QString titleOfSong(const QString& songName)

@@ -4,6 +4,7 @@
 // `tunewright-kar check` list them.
 #pragma once
 
+#include "SongText.h"
 #include "model/Song.h"
 
 #include <functional>
@@ -31,7 +32,8 @@ using SongTextCheck = std::function<bool(std::string_view bytes)>;
 
 // Every problem of the song, in slot order (of one slot, in the order of the kinds above).
 // A song without lyrics has none but its unencodable information texts. Problems of the
-// information texts stand at slot 0.
-std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check = {});
+// information texts stand at slot 0. Lines are measured in the characters of the texts as
+// `decoder` reads them (the core's decodeSongText without one).
+std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check = {}, const SongTextDecoder& decoder = {});
 
 } // namespace tw::lyrics

@@ -6,6 +6,7 @@
 
 #include "model/Encodings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,9 @@ std::optional<std::string> encodeSongText(std::string_view utf8, std::string_vie
 
 // A song text as UTF-8; every byte decodes.
 std::string decodeSongText(std::string_view bytes, std::string_view encoding = kDefaultEncoding);
+
+// A song text (the song's bytes) as UTF-8. The window and the tool give the text
+// converters'; without one the core's own conversion serves (decodeSongText).
+using SongTextDecoder = std::function<std::string(std::string_view bytes)>;
 
 } // namespace tw::lyrics

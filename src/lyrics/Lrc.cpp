@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace tw::lyrics {
@@ -185,12 +186,20 @@ std::optional<double> stampTime(std::string_view inner)
     double fraction = 0;
     if (i < inner.size() && (inner[i] == '.' || inner[i] == ':')) {
         ++i;
-        double scale = 0.1;
+        // The digits as a whole number over a power of ten, so that written times come out exact;
+        // digits past the nanosecond mean nothing.
+        std::size_t count = 0;
         const std::size_t start = i;
-        for (; i < inner.size() && isDigit(inner[i]); ++i, scale /= 10)
-            fraction += (inner[i] - '0') * scale;
+        std::int64_t whole = 0;
+        std::int64_t scale = 1;
+        for (; i < inner.size() && isDigit(inner[i]); ++i, ++count)
+            if (count < 9) {
+                whole = whole * 10 + (inner[i] - '0');
+                scale *= 10;
+            }
         if (i == start)
             return std::nullopt;
+        fraction = static_cast<double>(whole) / static_cast<double>(scale);
     }
     if (i != inner.size())
         return std::nullopt;

@@ -36,8 +36,13 @@ int runCheck(const std::vector<std::string>& arguments)
         return kExitFailed;
     }
     const Song& song = load.song;
+    // The converters pass Windows-1252's undefined bytes as control characters; the core's own
+    // test refuses them.
     const std::vector<lyrics::Problem> problems = lyrics::checkSong(
-        song, [&song](std::string_view bytes) { return textcodec::isWholeText(bytes, song.Encoding); },
+        song,
+        [&song](std::string_view bytes) {
+            return lyrics::isWholeSongText(bytes, song.Encoding) && textcodec::isWholeText(bytes, song.Encoding);
+        },
         [&song](std::string_view bytes) { return textcodec::toUtf8(bytes, song.Encoding); });
     std::string out;
     for (const lyrics::Problem& p : problems)

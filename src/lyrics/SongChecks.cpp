@@ -49,20 +49,6 @@ std::size_t kindOrder(std::string_view kind)
     return static_cast<std::size_t>(std::find(kKinds.begin(), kKinds.end(), kind) - kKinds.begin());
 }
 
-// The core's own check: UTF-8 and Windows-1252; other encodings need the text converters.
-bool validInEncoding(std::string_view bytes, std::string_view encoding)
-{
-    const OfferedEncoding* offered = findOfferedEncoding(encoding);
-    if (offered && offered->name == kUtf8)
-        return isValidUtf8(bytes);
-    if (offered && offered->name == kDefaultEncoding)
-        return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-            const auto b = static_cast<unsigned char>(c);
-            return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-        });
-    return true;
-}
-
 std::size_t characters(std::string_view utf8)
 {
     return static_cast<std::size_t>(
@@ -150,7 +136,7 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
     const auto add = [&](Slot slot, std::string_view kind, std::string_view text) {
         problems.push_back({slot, std::string(kind), std::string(text)});
     };
-    const auto valid = [&](std::string_view bytes) { return check ? check(bytes) : validInEncoding(bytes, song.Encoding); };
+    const auto valid = [&](std::string_view bytes) { return check ? check(bytes) : isWholeSongText(bytes, song.Encoding); };
 
     const std::pair<const std::string*, std::string_view> infoTexts[] = {{&song.FileInfo1, "File Info line 1"},
         {&song.FileInfo2, "File Info line 2"}, {&song.SongInfo1, "Song Info line 1"},

@@ -27,7 +27,8 @@ struct Problem {
 };
 
 // True when `bytes` are a whole text in the song's encoding. The window and the tool give the
-// text converters'; without one the core's own check serves (UTF-8 and Windows-1252).
+// text converters' (with isWholeSongText); without one the core's own check serves
+// (isWholeSongText: UTF-8 and Windows-1252).
 using SongTextCheck = std::function<bool(std::string_view bytes)>;
 
 // Every problem of the song, in slot order (of one slot, in the order of the kinds above).

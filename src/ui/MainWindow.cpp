@@ -14,6 +14,8 @@
 #include "ui/FormLayout.h"
 #include "ui/InfoTextsDialog.h"
 #include "ui/KaraokePreview.h"
+#include "ui/LrcCommands.h"
+#include "ui/ProblemsPanel.h"
 #include "ui/LyricEntry.h"
 #include "ui/LyricsPanel.h"
 #include "ui/MenuBar.h"
@@ -221,6 +223,7 @@ void MainWindow::remember()
     // A value that is no zoom of the View menu's range is not taken.
     if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
         setZoom(*zoom, false);
+    menuItem("EnhancedLrc")->setChecked(m_memory.enhancedLrc());
 }
 
 void MainWindow::surfaceReset()
@@ -346,6 +349,11 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
         ~Done() { running = false; }
     } done{m_commandRunning};
     command();
+}
+
+void MainWindow::runMenuCommand(const std::function<void()>& command)
+{
+    runCommand(command);
 }
 
 void MainWindow::buildEncodingMenu()

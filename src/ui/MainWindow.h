@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class PageView;
 class TracksDialog;
 class InfoTextsDialog;
 class KaraokePreview;
+class LrcCommands;
+class ProblemsPanel;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
@@ -62,6 +65,8 @@ public:
     EditHistory& history() { return *m_history; }
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
     KaraokePreview& karaokePreview() { return *m_preview; }
+    ProblemsPanel& problemsPanel() { return *m_problems; }
+    LrcCommands& lrcCommands() { return *m_lrc; } // the File menu's LRC items
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -149,6 +154,7 @@ private:
     // follow: a new song, an edit, an undo, another encoding or melody.
     void buildReviewPanels();
     void songReviewed();
+    void enableLrcItems();
     // Makes a slot current from a dock, as a right-click on the score does.
     void chooseSlot(Slot s);
     void connectPlayer();
@@ -165,6 +171,8 @@ private:
     // Runs a menu command unless another one is still running (a modal dialog's event
     // loop would otherwise let a second command start inside the first).
     template <typename Command> void runCommand(Command&& command);
+    // The same for the commands built in other files.
+    void runMenuCommand(const std::function<void()>& command);
 
     Song& m_song;
     SequencerPlayer& m_player;
@@ -183,6 +191,8 @@ private:
     EditHistory* m_history = nullptr;
     LyricsPanel* m_lyricsPanel = nullptr;
     KaraokePreview* m_preview = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    std::unique_ptr<LrcCommands> m_lrc;
     QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;

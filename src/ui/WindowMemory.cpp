@@ -10,6 +10,7 @@ namespace {
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kZoom = QStringLiteral("window/zoom");
 const QString kRecentFiles = QStringLiteral("files/recent");
+const QString kEnhancedLrc = QStringLiteral("files/enhancedLrc");
 } // namespace
 
 QByteArray WindowMemory::geometry() const
@@ -54,6 +55,18 @@ void WindowMemory::setRecentFiles(const QStringList& paths)
     if (!m_on)
         return;
     QSettings().setValue(kRecentFiles, paths);
+}
+
+bool WindowMemory::enhancedLrc() const
+{
+    return m_on && QSettings().value(kEnhancedLrc).toBool();
+}
+
+void WindowMemory::setEnhancedLrc(bool enhanced)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kEnhancedLrc, enhanced);
 }
 
 } // namespace tw::ui

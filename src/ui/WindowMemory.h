@@ -1,5 +1,6 @@
 // What the window remembers between runs, in the user's settings of the application's
-// organization and name: its size and place, the zoom and the recently opened files.
+// organization and name: its size and place, the zoom, the recently opened files and the
+// form LRC files are exported in.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ public:
     void setZoom(double zoom);
     QStringList recentFiles() const;
     void setRecentFiles(const QStringList& paths);
+    // False before the first run.
+    bool enhancedLrc() const;
+    void setEnhancedLrc(bool enhanced);
 
 private:
     bool m_on = false;

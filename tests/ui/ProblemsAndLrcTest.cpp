@@ -187,6 +187,18 @@ TEST_F(ProblemsAndLrcTest, TheLrcItemsNeedASong)
     EXPECT_TRUE(window->menuItem("EnhancedLrc")->isCheckable());
 }
 
+TEST_F(ProblemsAndLrcTest, EnhancedLrcIsRememberedByAWindowThatRemembers)
+{
+    window->remember();
+    EXPECT_FALSE(window->menuItem("EnhancedLrc")->isChecked());
+    window->menuItem("EnhancedLrc")->trigger();
+    window->close();
+    window = std::make_unique<ui::MainWindow>(song, player, &canvas);
+    EXPECT_FALSE(window->menuItem("EnhancedLrc")->isChecked()) << "the default until it remembers";
+    window->remember();
+    EXPECT_TRUE(window->menuItem("EnhancedLrc")->isChecked());
+}
+
 TEST_F(ProblemsAndLrcTest, ExportWritesTheLrcTextPlainOrEnhanced)
 {
     window->fileCommands().openAtStart(QString::fromStdString(exampleSong().string()));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tw::ui {
 
@@ -119,10 +120,10 @@ QFont KaraokePreview::screenFont() const
     double widest = 1;
     const auto& lines = m_screens[*screen].lines;
     for (const lyrics::KaraokeLine& line : lines) {
-        QString text;
+        double width = 0;
         for (const lyrics::KaraokeSyllable& syllable : line.syllables)
-            text += QString::fromStdString(syllable.text);
-        widest = std::max(widest, measured.horizontalAdvance(text));
+            width += measured.horizontalAdvance(QString::fromStdString(syllable.text));
+        widest = std::max(widest, width);
     }
     const double tall = measured.lineSpacing() * static_cast<double>(lines.size());
     const double scale =
@@ -142,18 +143,21 @@ std::vector<ShownSyllable> KaraokePreview::shownSyllables() const
     const double lineHeight = metrics.lineSpacing();
     double top = (m_pane->height() - lineHeight * static_cast<double>(lines.size())) / 2;
     for (const lyrics::KaraokeLine& line : lines) {
-        QString whole;
-        for (const lyrics::KaraokeSyllable& syllable : line.syllables)
-            whole += QString::fromStdString(syllable.text);
-        double x = (m_pane->width() - metrics.horizontalAdvance(whole)) / 2;
-        QString before;
+        // Each syllable measured on its own, so that a song without marks, one long line,
+        // takes a measure per syllable and not one per syllable of everything before it.
+        std::vector<std::pair<QString, double>> measured;
+        double width = 0;
         for (const lyrics::KaraokeSyllable& syllable : line.syllables) {
-            const QString text = QString::fromStdString(syllable.text);
-            // Measured with what stands before it, so that kerning across syllables holds.
-            const double start = x + metrics.horizontalAdvance(before);
-            before += text;
-            const double end = x + metrics.horizontalAdvance(before);
-            shown.push_back({syllable.slot, text, QRectF(start, top, end - start, lineHeight), sung(syllable.slot)});
+            QString text = QString::fromStdString(syllable.text);
+            const double advance = metrics.horizontalAdvance(text);
+            measured.emplace_back(std::move(text), advance);
+            width += advance;
+        }
+        double x = (m_pane->width() - width) / 2;
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            const Slot slot = line.syllables[i].slot;
+            shown.push_back({slot, measured[i].first, QRectF(x, top, measured[i].second, lineHeight), sung(slot)});
+            x += measured[i].second;
         }
         top += lineHeight;
     }

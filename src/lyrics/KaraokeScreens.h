@@ -3,7 +3,7 @@
 // while it plays or while the song stands at a slot.
 #pragma once
 
-#include "Lrc.h"
+#include "SongText.h"
 #include "model/Song.h"
 
 #include <cstddef>

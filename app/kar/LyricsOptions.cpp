@@ -9,7 +9,7 @@
 
 namespace tw::kar {
 
-std::optional<std::string> readTextFile(const std::string& path, std::string& error)
+std::optional<std::string> readSmallFile(const std::string& path, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -30,6 +30,15 @@ std::optional<std::string> readTextFile(const std::string& path, std::string& er
         error = "cannot read the text file " + path;
         return std::nullopt;
     }
+    return text;
+}
+
+std::optional<std::string> readTextFile(const std::string& path, std::string& error)
+{
+    std::optional<std::string> read = readSmallFile(path, error);
+    if (!read)
+        return std::nullopt;
+    std::string& text = *read;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.erase(0, 3);
     const std::u32string decoded = lyrics::decodeUtf8(text);

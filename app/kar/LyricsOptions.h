@@ -12,6 +12,10 @@ namespace tw::kar {
 // A lyrics text is small; a larger file is refused rather than read into memory.
 constexpr std::size_t kMaxTextBytes = 16 * 1024 * 1024;
 
+// The bytes of a file, as they are; nothing with the reason in `error` when it cannot be read
+// or is larger than kMaxTextBytes.
+std::optional<std::string> readSmallFile(const std::string& path, std::string& error);
+
 // The UTF-8 text of a file, without a byte order mark; nothing with the reason in `error`
 // when it cannot be read, is larger than kMaxTextBytes or is not valid UTF-8.
 std::optional<std::string> readTextFile(const std::string& path, std::string& error);

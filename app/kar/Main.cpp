@@ -24,8 +24,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"dump", runDump, "dump [--kar|--mid] [--encoding NAME] FILE", "print the loaded song as JSON"},
     {"make", runMake,
-        "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...",
-        "save IN as the karaoke file OUT with lyrics and texts"},
+        "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE] [--info TEXT]... [--title TEXT]...",
+        "save IN as the karaoke file OUT with lyrics (SLOT<TAB>TEXT lines, or timed LRC) and texts"},
     {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
     {"syllables", runSyllables, "syllables [--lang LL_CC] FILE",
         "print the UTF-8 text FILE with its words split into sung syllables"},
@@ -34,6 +34,10 @@ constexpr Subcommand kSubcommands[] = {
     {"tap", runTap, "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]",
         "place the syllables of a text where the taps (seconds from the start, one per line) fall, and save OUT "
         "as karaoke"},
+    {"check", runCheck, "check [--kar|--mid] [--encoding NAME] FILE",
+        "list what will go wrong when the song is sung from a karaoke player (exit status 1 when anything)"},
+    {"lrc", runLrc, "lrc [--kar|--mid] [--encoding NAME] [--enhanced] FILE",
+        "print the song's lyrics as LRC, with a time for every syllable when --enhanced"},
 #ifdef TW_WITH_RENDER
     {"render", runRender, "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]",
         "render the song's audio to a WAV file"},

@@ -1,7 +1,10 @@
-// `tunewright-kar make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]...
-// [--title TEXT]...`: loads IN, sets lyrics and texts, saves OUT with the karaoke writer.
+// `tunewright-kar make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE]
+// [--info TEXT]... [--title TEXT]...`: loads IN, sets lyrics and texts, saves OUT with the
+// karaoke writer.
+#include "LyricsOptions.h"
 #include "Tool.h"
 
+#include "lyrics/Lrc.h"
 #include "midifile/KarWriter.h"
 #include "model/Failure.h"
 #include "model/Texts.h"
@@ -15,7 +18,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE] [--info TEXT]... [--title TEXT]...";
+    "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE] [--info TEXT]... [--title TEXT]...";
 constexpr std::size_t kMaxInfoOptions = 2;
 constexpr std::size_t kMaxTitleOptions = 3;
 
@@ -24,6 +27,7 @@ struct MakeOptions {
     std::string encoding;
     std::vector<std::string> files;
     std::optional<std::string> lyrics;
+    std::optional<std::string> lrc;
     std::vector<std::string> info;
     std::vector<std::string> titles;
 };
@@ -111,14 +115,15 @@ int runMake(const std::vector<std::string>& args)
             std::string error;
             if (!takeEncodingOption(option, o.encoding, error))
                 return usageError("make", kUsage, error);
-        } else if (word == "--lyrics" || word == "--info" || word == "--title") {
+        } else if (word == "--lyrics" || word == "--lrc" || word == "--info" || word == "--title") {
             if (i + 1 == args.size())
                 return usageError("make", kUsage, word + " needs a value");
             const std::string& value = args[++i];
-            if (word == "--lyrics") {
-                if (o.lyrics)
-                    return usageError("make", kUsage, "give --lyrics once");
-                o.lyrics = value;
+            if (word == "--lyrics" || word == "--lrc") {
+                std::optional<std::string>& file = word == "--lyrics" ? o.lyrics : o.lrc;
+                if (file)
+                    return usageError("make", kUsage, "give " + word + " once");
+                file = value;
             } else {
                 (word == "--info" ? o.info : o.titles).push_back(value);
             }
@@ -133,6 +138,8 @@ int runMake(const std::vector<std::string>& args)
     o.as = kar ? LoadAs::Karaoke : mid ? LoadAs::Midi : LoadAs::ByName;
     if (o.files.size() != 2)
         return usageError("make", kUsage, "give the song to load and the karaoke file to write");
+    if (o.lyrics && o.lrc)
+        return usageError("make", kUsage, "give --lyrics or --lrc, not both");
     if (o.info.size() > kMaxInfoOptions)
         return usageError("make", kUsage, "a song has two information lines: give --info at most twice");
     if (o.titles.size() > kMaxTitleOptions)
@@ -153,6 +160,23 @@ int runMake(const std::vector<std::string>& args)
             std::fprintf(stderr, "tunewright-kar make: %s\n", error.c_str());
             return kExitFailed;
         }
+    }
+    std::string placed;
+    if (o.lrc) {
+        std::string error;
+        const std::optional<std::string> text = readSmallFile(*o.lrc, error);
+        if (!text) {
+            std::fprintf(stderr, "tunewright-kar make: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        const lyrics::PlacementPlan plan = lyrics::planLrc(song, lyrics::readLrc(*text),
+            [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
+        if (!plan.problems.empty()) {
+            std::fprintf(stderr, "tunewright-kar make: %s\n", lyrics::problemText(plan.problems.front()).c_str());
+            return kExitFailed;
+        }
+        lyrics::applyPlacement(song, plan);
+        placed = lyrics::reportText(plan.report) + "\n";
     }
     std::string* infoLines[] = {&song.FileInfo1, &song.FileInfo2};
     std::string* titleLines[] = {&song.SongInfo1, &song.SongInfo2, &song.SongInfo3};
@@ -176,6 +200,10 @@ int runMake(const std::vector<std::string>& args)
         WriteKar(song, out, load.result.songLength, messages);
     } catch (const RuntimeFailure& failure) {
         std::fprintf(stderr, "tunewright-kar make: %s\n", failure.what());
+        return kExitFailed;
+    }
+    if (!placed.empty() && (!writeOut(placed) || std::fflush(stdout) != 0)) {
+        std::fprintf(stderr, "tunewright-kar make: cannot write to standard output\n");
         return kExitFailed;
     }
     return kExitOk;

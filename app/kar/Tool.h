@@ -12,7 +12,7 @@
 namespace tw::kar {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1; // a file could not be loaded, read or saved
+constexpr int kExitFailed = 1; // a file could not be loaded, read or saved; `check` found a problem
 constexpr int kExitUsage = 2;  // the command line is wrong
 
 // Prints "tunewright-kar COMMAND: what" and the command's usage on standard error; returns
@@ -61,3 +61,5 @@ int runStats(const std::vector<std::string>& args);
 int runSyllables(const std::vector<std::string>& args);
 int runPlace(const std::vector<std::string>& args);
 int runTap(const std::vector<std::string>& args);
+int runCheck(const std::vector<std::string>& args);
+int runLrc(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Placement.h"
+#include "SongText.h"
 
 #include <functional>
 #include <optional>
@@ -13,10 +14,6 @@
 
 namespace tw::lyrics {
 
-// A song text (the song's bytes) as UTF-8. The window and the tool give the text
-// converters'; without one the core's own conversion serves (decodeSongText).
-using SongTextDecoder = std::function<std::string(std::string_view bytes)>;
-
 struct LrcOptions {
     bool enhanced = false; // a "<mm:ss.xx>" stamp before every syllable too
 };
@@ -25,7 +22,9 @@ struct LrcOptions {
 // first two Song Info lines when not empty, then one "[mm:ss.xx]" line per sung line (a
 // lyric beginning with "\" or "/" starts one, as does the first lyric), stamped with the time
 // of its first syllable through the song's tempo map, rounded to the hundredth; a blank line
-// before each verse but the first. The marks are left out; word spaces are kept.
+// before each verse but the first. The marks are left out; word spaces are kept (with
+// enhanced stamps a word's space ends the piece before it). A line whose lyrics hold no text
+// is left out, its verse passing to the next line.
 std::string writeLrc(const Song& song, const LrcOptions& options = {}, const SongTextDecoder& decoder = {});
 
 // "mm:ss.xx" for a time in seconds, rounded to the hundredth; minutes run past 99 when a
@@ -49,17 +48,22 @@ struct LrcFile {
 };
 
 // Reads LRC text (UTF-8; a byte-order mark is skipped): "[mm:ss.xx]" or "[mm:ss]" or
-// "[mm:ss:xx]" line stamps (several on a line repeat it at each time; pieces are then in
-// time order), "<mm:ss.xx>" stamps inside a line, "[offset:+/-ms]" applied to every time,
-// other "[tag:...]" lines skipped. Lines without a stamp are skipped, except that a blank
-// line starts a verse. Nothing is refused: what cannot be read is passed over.
+// "[mm:ss:xx]" line stamps (several on a line repeat it at each time, its "<>" stamps moved
+// along; lines are then in time order), "<mm:ss.xx>" stamps inside a line, "[offset:+/-ms]"
+// applied to every time (a positive offset shows the words sooner), other "[tag:...]" lines
+// skipped. Lines without a stamp are skipped, except that a blank line starts a verse.
+// Nothing is refused: what cannot be read is passed over. Bytes that are not UTF-8 are read
+// as Windows-1252, the encoding older editors saved in. Repeats stop once the pieces would
+// hold sixteen times the file's size, so a hostile file cannot take unbounded memory.
 LrcFile readLrc(std::string_view text);
 
 // The placement of an LRC file's pieces: each piece's syllables from the slot of its time
 // (slotNearestTime), moved to the nearest note onset within kSnapSlots (snapToOnset); a
 // piece's further syllables go on the next melody notes before the following piece's slot,
 // and those that find none join the syllable before them. Marks and spaces as the placement
-// gives them ("\" verse, "/" line, " " word). The report counts pieces as syllables placed.
+// gives them ("\" verse, "/" line, " " word): a piece's text is split into syllables only
+// where it has "-" breaks (parseSyllables). The report counts the syllables placed, those
+// past the song's end as left over, and those joined.
 PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncoder& encoder = {});
 
 } // namespace tw::lyrics

@@ -135,6 +135,8 @@ std::string reportText(const PlacementReport& report)
         out += "; " + plural(report.leftOver, "syllable", "syllables") + " left over";
     if (report.notesWithout > 0)
         out += "; " + plural(report.notesWithout, "melody note", "melody notes") + " without a syllable";
+    if (report.joined > 0)
+        out += "; " + plural(report.joined, "syllable", "syllables") + " joined to the one before";
     return out;
 }
 

@@ -35,6 +35,7 @@ struct PlacementReport {
     Slot lastSlot = 0;
     std::size_t leftOver = 0;     // syllables after the last melody note
     std::size_t notesWithout = 0; // melody notes after the last syllable
+    std::size_t joined = 0;       // syllables that found no note of their own and joined the one before
 };
 
 struct PlacementPlan {
@@ -75,7 +76,7 @@ void undoPlacement(Song& song, const PlacementPlan& plan);
 // The status bar's line: "Placed 48 syllables on slots 8-412", then "; 3 syllables left
 // over" or "; 5 melody notes without a syllable" when so. One syllable on one slot reads
 // "Placed 1 syllable on slot 8", and counts of one are singular ("1 syllable left over",
-// "1 melody note without a syllable").
+// "1 melody note without a syllable"); then "; 2 syllables joined to the one before" when so.
 std::string reportText(const PlacementReport& report);
 
 // Why a plan with problems places nothing, naming the first syllable at fault.

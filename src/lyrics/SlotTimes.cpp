@@ -8,25 +8,54 @@ namespace tw::lyrics {
 
 namespace {
 
+bool holdsTrack(const Song& song, int track)
+{
+    return track >= 1 && track <= song.TrackCount && track <= static_cast<int>(song.TrackList.size()) &&
+        song.Tracks(track).hasSlots();
+}
+
 bool startsNote(const Song& song, int track, Slot s)
 {
-    if (track < 1 || track > song.TrackCount || track > static_cast<int>(song.TrackList.size()))
-        return false;
     const TrackRec& t = song.Tracks(track);
     return t.holdsSlot(s) && t.Slots(s).Count() > 0;
+}
+
+} // namespace
+
+std::vector<int> followedTracks(const Song& song)
+{
+    std::vector<int> out;
+    if (song.MelodyTrack != 0) {
+        if (holdsTrack(song, song.MelodyTrack))
+            out.push_back(song.MelodyTrack);
+        return out;
+    }
+    for (int i = 1; i <= song.TrackCount; ++i)
+        if (song.TrackVisibility(i) == kTrackShown && holdsTrack(song, i))
+            out.push_back(i);
+    return out;
 }
 
 bool onsetAt(const Song& song, Slot s)
 {
     if (song.MelodyTrack != 0)
-        return startsNote(song, song.MelodyTrack, s);
+        return holdsTrack(song, song.MelodyTrack) && startsNote(song, song.MelodyTrack, s);
     for (int i = 1; i <= song.TrackCount; ++i)
-        if (song.TrackVisibility(i) == kTrackShown && startsNote(song, i, s))
+        if (song.TrackVisibility(i) == kTrackShown && holdsTrack(song, i) && startsNote(song, i, s))
             return true;
     return false;
 }
 
-} // namespace
+std::optional<Slot> nextOnset(const Song& song, Slot after)
+{
+    std::optional<Slot> first;
+    for (int track : followedTracks(song)) {
+        const std::optional<Slot> next = song.Tracks(track).nextSlotWithNotes(after);
+        if (next && (!first || *next < *first))
+            first = next;
+    }
+    return first;
+}
 
 double secondsAtSlot(const Song& song, Slot s)
 {

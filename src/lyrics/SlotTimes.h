@@ -6,6 +6,7 @@
 #include "model/Song.h"
 
 #include <optional>
+#include <vector>
 
 namespace tw::lyrics {
 
@@ -15,6 +16,16 @@ double secondsAtSlot(const Song& song, Slot s);
 // The slot whose start lies nearest to `seconds` after the song's start (a time before the
 // song is slot 0, one after its end the last slot). A song without a division gives slot 0.
 Slot slotNearestTime(const Song& song, double seconds);
+
+// The tracks whose notes the lyrics follow: the melody track or, when the song has none, the
+// shown tracks. A melody track the song does not hold gives none.
+std::vector<int> followedTracks(const Song& song);
+
+// True when a followed track starts a note on slot s.
+bool onsetAt(const Song& song, Slot s);
+
+// The first slot after `after` on which a followed track starts a note.
+std::optional<Slot> nextOnset(const Song& song, Slot after);
 
 // How far a time may be moved to reach the note it meant, in slots.
 constexpr Slot kSnapSlots = 2;

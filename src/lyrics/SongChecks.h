@@ -4,6 +4,7 @@
 // `tunewright-kar check` list them.
 #pragma once
 
+#include "SongText.h"
 #include "model/Song.h"
 
 #include <functional>
@@ -26,12 +27,14 @@ struct Problem {
 };
 
 // True when `bytes` are a whole text in the song's encoding. The window and the tool give the
-// text converters'; without one the core's own check serves (UTF-8 and Windows-1252).
+// text converters' (with isWholeSongText); without one the core's own check serves
+// (isWholeSongText: UTF-8 and Windows-1252).
 using SongTextCheck = std::function<bool(std::string_view bytes)>;
 
 // Every problem of the song, in slot order (of one slot, in the order of the kinds above).
 // A song without lyrics has none but its unencodable information texts. Problems of the
-// information texts stand at slot 0.
-std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check = {});
+// information texts stand at slot 0. Lines are measured in the characters of the texts as
+// `decoder` reads them (the core's decodeSongText without one).
+std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check = {}, const SongTextDecoder& decoder = {});
 
 } // namespace tw::lyrics

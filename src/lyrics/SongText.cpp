@@ -3,6 +3,8 @@
 
 #include "model/Cp1252.h"
 
+#include <algorithm>
+
 namespace tw::lyrics {
 
 namespace {
@@ -40,6 +42,18 @@ std::string decodeSongText(std::string_view bytes, std::string_view encoding)
     if (isUtf8(encoding) && isValidUtf8(bytes))
         return std::string(bytes);
     return cp1252ToUtf8(bytes);
+}
+
+bool isWholeSongText(std::string_view bytes, std::string_view encoding)
+{
+    if (isUtf8(encoding))
+        return isValidUtf8(bytes);
+    if (isWindows1252(encoding))
+        return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        });
+    return true;
 }
 
 } // namespace tw::lyrics

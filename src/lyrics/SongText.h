@@ -6,6 +6,7 @@
 
 #include "model/Encodings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,15 @@ std::optional<std::string> encodeSongText(std::string_view utf8, std::string_vie
 
 // A song text as UTF-8; every byte decodes.
 std::string decodeSongText(std::string_view bytes, std::string_view encoding = kDefaultEncoding);
+
+// True when the bytes are a whole text in `encoding` as far as the core can tell: valid UTF-8,
+// or Windows-1252 without the five bytes it leaves undefined (which the converters pass on as
+// control characters that players show as nothing or as garbage). Texts in the other
+// encodings pass here; the text converters judge them.
+bool isWholeSongText(std::string_view bytes, std::string_view encoding = kDefaultEncoding);
+
+// A song text (the song's bytes) as UTF-8. The window and the tool give the text
+// converters'; without one the core's own conversion serves (decodeSongText).
+using SongTextDecoder = std::function<std::string(std::string_view bytes)>;
 
 } // namespace tw::lyrics

@@ -56,6 +56,16 @@ Encoded encode(QStringView text, std::string_view encoding)
     return out;
 }
 
+bool isWholeText(std::string_view bytes, std::string_view encoding)
+{
+    QStringDecoder decoder = decoderFor(encoding);
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError())
+        return false;
+    const Encoded back = encode(text, encoding);
+    return back.exact && back.bytes == bytes;
+}
+
 bool canHold(QStringView text, std::string_view encoding) { return encode(text, encoding).exact; }
 
 std::size_t encodedSize(QStringView text, std::string_view encoding) { return encode(text, encoding).bytes.size(); }

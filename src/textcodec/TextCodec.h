@@ -27,6 +27,10 @@ struct Encoded {
 // window's boxes refuse it; the tool reports it). Unknown encoding: RuntimeFailure.
 Encoded encode(QStringView text, std::string_view encoding);
 
+// True when the bytes are a whole text in the encoding: every byte sequence defined there, so
+// that the text reads back to the same bytes. Unknown encoding: RuntimeFailure.
+bool isWholeText(std::string_view bytes, std::string_view encoding);
+
 // Whether the encoding holds every character of the text, and how many bytes it takes
 // there: the limits of 253 and 255 bytes count these.
 bool canHold(QStringView text, std::string_view encoding);

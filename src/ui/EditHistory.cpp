@@ -48,8 +48,9 @@ EditHistory::EditHistory(Song& song, std::function<void(Slot)> shown, QObject* p
 
 EditHistory::~EditHistory()
 {
-    // The stack says it is clean as it goes; nobody is listening any more.
-    disconnect(&m_stack, nullptr, this, nullptr);
+    // The stack says it is clean and moves its index as it goes; nobody is listening any more
+    // (the window's docks follow the index, and the window is being taken down).
+    m_stack.disconnect();
 }
 
 void EditHistory::record(const QString& name, SongEdit edit)

@@ -27,15 +27,18 @@ SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent
     case FileKind::Either:
         filters << qs(kSongFilter) << qs(kMidiFilter) << qs(kKaraokeFilter);
         break;
+    case FileKind::Lrc:
+        filters << qs(kLrcFilter);
+        break;
     }
     // After the kind's own filters, the open dialogs offer every file.
     if (!request.save)
         filters << qs(kAllFilesFilter);
     setNameFilters(filters);
-    // A name typed without an extension is saved as a karaoke file; the question about
+    // A name typed without an extension is saved as a karaoke file (or an LRC file); the question about
     // replacing a file asks about that name.
     if (request.save)
-        setDefaultSuffix(QStringLiteral("kar"));
+        setDefaultSuffix(request.kind == FileKind::Lrc ? QStringLiteral("lrc") : QStringLiteral("kar"));
     if (!request.fileName.isEmpty())
         selectFile(request.fileName);
 }

@@ -9,8 +9,9 @@
 
 namespace tw::ui {
 
-// Open takes either kind; its name decides how it loads.
-enum class FileKind { Midi, Karaoke, Either };
+// Open takes either kind; its name decides how it loads. Lrc: the timed lyrics of the File
+// menu's LRC items.
+enum class FileKind { Midi, Karaoke, Either, Lrc };
 
 struct FileDialogRequest {
     bool save = false;          // Save As; otherwise an open dialog

@@ -13,6 +13,9 @@
 #include "ui/FollowedPage.h"
 #include "ui/FormLayout.h"
 #include "ui/InfoTextsDialog.h"
+#include "ui/KaraokePreview.h"
+#include "ui/LrcCommands.h"
+#include "ui/ProblemsPanel.h"
 #include "ui/LyricEntry.h"
 #include "ui/LyricsPanel.h"
 #include "ui/MenuBar.h"
@@ -120,6 +123,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
+        songReviewed();
         updateTitle();
         showPosition();
     });
@@ -133,6 +137,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
     connectRehearsal();
+    buildReviewPanels();
     // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
     const auto encoding = [&song = m_song] { return song.Encoding; }; // the song outlives the window
@@ -223,6 +228,7 @@ void MainWindow::remember()
     // A value that is no zoom of the View menu's range is not taken.
     if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
         setZoom(*zoom, false);
+    menuItem("EnhancedLrc")->setChecked(m_memory.enhancedLrc());
 }
 
 void MainWindow::surfaceReset()
@@ -374,6 +380,11 @@ void MainWindow::connectRehearsal()
         m_menuItems.insert(item.key(), item.value());
 }
 
+void MainWindow::runMenuCommand(const std::function<void()>& command)
+{
+    runCommand(command);
+}
+
 void MainWindow::buildEncodingMenu()
 {
     auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
@@ -401,6 +412,7 @@ void MainWindow::buildEncodingMenu()
             m_page->redrawPage();
             m_entry->showCurrentLyric();
             m_lyricsPanel->textsReread();
+            songReviewed();
         });
     }
     showEncoding();
@@ -507,6 +519,8 @@ void MainWindow::showNotice(const QString& text)
 void MainWindow::showPosition()
 {
     m_position->setText(songPosition(m_song));
+    if (m_preview) // shows the current slot's screen
+        m_preview->currentChanged();
 }
 
 void MainWindow::exitProgram()
@@ -534,6 +548,7 @@ void MainWindow::showTracks()
     m_tracks->showModal();
     m_page->redrawAfterDialog();
     m_lyricsPanel->updateCount();
+    songReviewed();
 }
 
 void MainWindow::showFileInfo()

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class PlaybackSpeed;
 class TapMode;
 class TracksDialog;
 class InfoTextsDialog;
+class KaraokePreview;
+class LrcCommands;
+class ProblemsPanel;
 class FileInfoDialog;
 class SongInfoDialog;
 class QtMessageBoxes;
@@ -64,6 +68,9 @@ public:
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
     TapMode& tapMode() { return *m_tap; }
     PlaybackSpeed& playbackSpeed() { return *m_speed; }
+    KaraokePreview& karaokePreview() { return *m_preview; }
+    ProblemsPanel& problemsPanel() { return *m_problems; }
+    LrcCommands& lrcCommands() { return *m_lrc; } // the File menu's LRC items
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -147,6 +154,13 @@ private:
     void surfaceReset();
     void connectMenus();
     void connectEditMenu();
+    // The docks that show the song as it will be sung (MainWindowPanels.cpp), and what they
+    // follow: a new song, an edit, an undo, another encoding or melody.
+    void buildReviewPanels();
+    void songReviewed();
+    void enableLrcItems();
+    // Makes a slot current from a dock, as a right-click on the score does.
+    void chooseSlot(Slot s);
     void connectPlayer();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();
@@ -163,6 +177,8 @@ private:
     // Runs a menu command unless another one is still running (a modal dialog's event
     // loop would otherwise let a second command start inside the first).
     template <typename Command> void runCommand(Command&& command);
+    // The same for the commands built in other files.
+    void runMenuCommand(const std::function<void()>& command);
 
     Song& m_song;
     SequencerPlayer& m_player;
@@ -182,6 +198,9 @@ private:
     LyricsPanel* m_lyricsPanel = nullptr;
     TapMode* m_tap = nullptr;
     PlaybackSpeed* m_speed = nullptr;
+    KaraokePreview* m_preview = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    std::unique_ptr<LrcCommands> m_lrc;
     QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;

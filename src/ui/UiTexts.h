@@ -51,6 +51,10 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "Separator", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "SaveKAR", "Save &As...", "Ctrl+A"},
     MenuItemText{"FileMenu", "Save", "&Save", "Ctrl+S"},
+    MenuItemText{"FileMenu", "Separator10", kSeparatorCaption, ""},
+    MenuItemText{"FileMenu", "ImportLrc", "&Import LRC...", ""},
+    MenuItemText{"FileMenu", "ExportLrc", "&Export Lyrics as LRC...", ""},
+    MenuItemText{"FileMenu", "EnhancedLrc", "E&nhanced LRC", ""},
     MenuItemText{"FileMenu", "Separator1", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "Exit", "E&xit", "Ctrl+X"},
     MenuItemText{"EditMenu", "Undo", "&Undo", "Ctrl+Z"},
@@ -66,6 +70,9 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
     MenuItemText{"ViewMenu", "ZoomOut", "Zoom &Out", "Ctrl+-"},
     MenuItemText{"ViewMenu", "ActualSize", "&Actual Size", "Ctrl+0"},
+    MenuItemText{"ViewMenu", "Separator9", kSeparatorCaption, ""},
+    MenuItemText{"ViewMenu", "KaraokePreview", "&Karaoke Preview", "F8"},
+    MenuItemText{"ViewMenu", "Problems", "&Problems", "F9"},
     MenuItemText{"OptionsMenu", "TransposeUp", "Transpose &Up One Octave", "Ctrl+U"},
     MenuItemText{"OptionsMenu", "TransposeDown", "Transpose &Down One Octave", "Ctrl+D"},
     MenuItemText{"OptionsMenu", "Separator2", kSeparatorCaption, ""},
@@ -139,6 +146,32 @@ inline QString speedNotice(int percent)
 {
     return QStringLiteral("Speed %1 %").arg(percent);
 }
+// The karaoke preview and the Problems pane.
+inline constexpr std::string_view kPreviewCaption = "Karaoke Preview";
+inline constexpr std::string_view kPreviewNoLyrics = "No lyrics to show.";
+inline constexpr std::string_view kProblemsCaption = "Problems";
+inline constexpr std::string_view kSlotColumn = "Slot";
+inline constexpr std::string_view kProblemKindColumn = "Problem";
+inline constexpr std::string_view kExplanationColumn = "Explanation";
+inline constexpr std::string_view kNoProblems = "No problems found.";
+
+// LRC files.
+inline constexpr std::string_view kLrcFilter = "LRC files (*.lrc)";
+inline constexpr std::string_view kStepImportLrc = "Import LRC";
+inline QString lrcExportFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The lyrics could not be written to %1.\n\nReason: %2.\n\nNothing has been changed on disk.")
+        .arg(path, reason);
+}
+inline QString lrcReadFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not read %1: %2.").arg(path, reason);
+}
+inline QString lrcExported(const QString& name)
+{
+    return QStringLiteral("Exported the lyrics to %1").arg(name);
+}
+inline constexpr std::string_view kLrcNothingToPlace = "The LRC file holds no timed lyrics.";
 
 // The title: the song's file name, the modified mark where the desktop puts it, the program.
 inline QString titleOfSong(const QString& songName)

@@ -11,6 +11,7 @@ const QString kGeometry = QStringLiteral("window/geometry");
 const QString kZoom = QStringLiteral("window/zoom");
 const QString kRecentFiles = QStringLiteral("files/recent");
 const QString kTapOffset = QStringLiteral("tapping/offsetMs");
+const QString kEnhancedLrc = QStringLiteral("files/enhancedLrc");
 } // namespace
 
 QByteArray WindowMemory::geometry() const
@@ -71,6 +72,18 @@ void WindowMemory::setTapOffsetMs(int ms)
     if (!m_on)
         return;
     QSettings().setValue(kTapOffset, ms);
+}
+
+bool WindowMemory::enhancedLrc() const
+{
+    return m_on && QSettings().value(kEnhancedLrc).toBool();
+}
+
+void WindowMemory::setEnhancedLrc(bool enhanced)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kEnhancedLrc, enhanced);
 }
 
 } // namespace tw::ui

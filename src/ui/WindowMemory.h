@@ -1,6 +1,6 @@
 // What the window remembers between runs, in the user's settings of the application's
 // organization and name: its size and place, the zoom, the recently opened files and the
-// offset taken off tapped lyrics.
+// offset taken off tapped lyrics and the form LRC files are exported in.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +27,9 @@ public:
     // Milliseconds; 0 before the first run and for a value that is no whole number.
     int tapOffsetMs() const;
     void setTapOffsetMs(int ms);
+    // False before the first run.
+    bool enhancedLrc() const;
+    void setEnhancedLrc(bool enhanced);
 
 private:
     bool m_on = false;

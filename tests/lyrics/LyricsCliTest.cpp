@@ -1,5 +1,5 @@
-// `tunewright-kar syllables`, `place` and `tap`, run as a program on the example song and on texts
-// and command lines that are wrong.
+// `tunewright-kar syllables`, `place`, `tap`, `check`, `lrc` and `make --lrc`, run as a program
+// on the example song and on texts and command lines that are wrong.
 #include "support/MidoCheck.h"
 #include "support/MiniJson.h"
 #include "support/Process.h"
@@ -201,6 +201,102 @@ TEST_F(LyricsCliTest, TapRefusesBadTapsAndSpeeds)
         const ProcessResult r = tool(c.args);
         EXPECT_EQ(r.exitCode, c.exit) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(LyricsCliTest, CheckPrintsALinePerProblemAndExitsWithOneWhenAny)
+{
+    const std::string song = (dir / "melody.mid").string();
+    writeFile(song, songBytes({{"Melody", 0, 0, line({0, 4, 8, 12})}}));
+    struct Case {
+        const char* sheet;
+        int exit;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"0\t\\Twin\n6\t kle\n", 1,
+            "0\ttick-zero\tLyric stands at the very first tick, which some players drop.\n"
+            "6\tno-note\tNo melody note starts on this slot.\n"},
+        {"4\t\\Twin\n8\tkle\xC2\x81\n", 1, "8\tunencodable\tLyric is not valid text in windows-1252.\n"},
+        {"4\t\\Twin\n8\tkle\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path kar = dir / "c.kar";
+        const ProcessResult made = tool({"make", song, kar.string(), "--lyrics", text("s.txt", c.sheet).string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const ProcessResult r = tool({"check", kar.string()});
+        EXPECT_EQ(r.exitCode, c.exit) << c.sheet << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(LyricsCliTest, LrcPrintsTheLyricsAtTheirTimes)
+{
+    const fs::path kar = dir / "gs.kar";
+    ASSERT_EQ(tool({"place", exampleSong().string(), kar.string(), "--text", text("gs.txt", kGreensleeves).string()})
+                  .exitCode,
+        0);
+    const ProcessResult plain = tool({"lrc", kar.string()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "[00:01.20]Alas, my love, you do me wrong\n[00:07.20]To cast me off discourteously\n\n"
+                         "[00:13.80]For I have loved you well and long\n");
+    const ProcessResult enhanced = tool({"lrc", "--enhanced", "--kar", kar.string()});
+    EXPECT_EQ(enhanced.exitCode, 0) << enhanced.err;
+    EXPECT_EQ(enhanced.out.substr(0, enhanced.out.find('\n')),
+        "[00:01.20]<00:01.20>A<00:01.80>las, <00:03.00>my <00:03.60>love, <00:04.50>you <00:04.80>do <00:05.40>me "
+        "<00:06.60>wrong");
+}
+
+TEST_F(LyricsCliTest, MakePlacesAnLrcFileOnTheSong)
+{
+    const fs::path out = dir / "out.kar";
+    const std::string lrc = "[ti:Greensleeves]\n[00:01.20]A-las, my love,\n\n[00:07.20]To cast\n";
+    const ProcessResult r = tool({"make", exampleSong().string(), out.string(), "--lrc", text("gs.lrc", lrc).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("-")), "Placed 6 syllables on slots 8");
+    const Json d = Json::parse(tool({"dump", out.string()}).out);
+    const Json& lyrics = d["lyrics"];
+    ASSERT_EQ(lyrics.size(), 6u);
+    const std::pair<Slot, const char*> expected[] = {
+        {8, "\\A"}, {12, "las,"}, {20, " my"}, {24, " love,"}, {48, "\\To"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(lyrics[i][0].integer(), expected[i].first) << i;
+        EXPECT_EQ(lyrics[i][1].string(), expected[i].second) << i;
+    }
+}
+
+TEST_F(LyricsCliTest, CheckAndLrcRefuseWrongCommandLinesAndFiles)
+{
+    const std::string song = exampleSong().string();
+    const std::string out = (dir / "o.kar").string();
+    const std::string lrc = text("a.lrc", "[00:01]la").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* err; // a part of standard error
+    };
+    const Case cases[] = {
+        {{"check"}, 2, "give the file to check"},
+        {{"check", song, song}, 2, "give one file"},
+        {{"check", "--enhanced", song}, 2, "unknown option --enhanced"},
+        {{"check", "--encoding", "nope", song}, 2, "nope"},
+        {{"check", (dir / "missing.mid").string()}, 1, "An error has occured while loading"},
+        {{"lrc"}, 2, "give the song file"},
+        {{"lrc", "--kar", "--mid", song}, 2, "usage"},
+        {{"lrc", (dir / "missing.mid").string()}, 1, "An error has occured while loading"},
+        {{"make", song, out, "--lrc", lrc, "--lyrics", lrc}, 2, "give --lyrics or --lrc, not both"},
+        {{"make", song, out, "--lrc", lrc, "--lrc", lrc}, 2, "give --lrc once"},
+        {{"make", song, out, "--lrc", (dir / "missing.lrc").string()}, 1, "cannot read the text file"},
+        {{"make", song, out, "--lrc", text("w.lrc", "[00:01]\xC5\x9D").string()}, 1,
+            "has a character the song's text cannot hold"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = tool(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
     }
     EXPECT_FALSE(fs::exists(out));
 }

@@ -96,5 +96,28 @@ TEST(TextCodec, UndefinedBytesShowAsReplacementCharacters)
     EXPECT_FALSE(decode("\x81\x20", "Shift_JIS").isEmpty());
 }
 
+// The song checks' test of a text: every byte defined, and the same bytes when written back.
+TEST(TextCodec, WholeTextsAreThoseEveryByteOfWhichTheEncodingDefines)
+{
+    struct Case {
+        const char* encoding;
+        const char* bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"UTF-8", "caf\xC3\xA9", true},
+        {"UTF-8", "caf\xC3", false},
+        {"UTF-8", "\xEF\xBF\xBD", true}, // a replacement character written as such
+        {"windows-1252", "caf\xE9 \x80", true},
+        {"windows-1252", "\x81", true}, // as Windows maps it; the song checks refuse it themselves
+        {"Shift_JIS", "\x82\xA0", true},  // あ
+        {"Shift_JIS", "\x81\x20", false}, // a lead byte without its second
+        {"EUC-KR", "\xB0\xA1", true},     // 가
+        {"EUC-KR", "\xB0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isWholeText(c.bytes, c.encoding), c.whole) << c.encoding << " " << c.bytes;
+}
+
 } // namespace
 } // namespace tw::textcodec

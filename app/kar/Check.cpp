@@ -1,0 +1,55 @@
+// `tunewright-kar check [--kar|--mid] [--encoding NAME] FILE`: what will go wrong when the song
+// is sung from a karaoke player, one problem a line.
+#include "Tool.h"
+
+#include "lyrics/SongChecks.h"
+#include "textcodec/TextCodec.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kUsage = "check [--kar|--mid] [--encoding NAME] FILE";
+
+} // namespace
+
+int runCheck(const std::vector<std::string>& arguments)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    std::vector<std::string> args = arguments;
+    LoadAs as = LoadAs::ByName;
+    std::string error;
+    std::string encoding;
+    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
+        return usageError("check", kUsage, error);
+    for (const std::string& a : args)
+        if (a.starts_with("--"))
+            return usageError("check", kUsage, "unknown option " + a);
+    if (args.size() != 1)
+        return usageError("check", kUsage, args.empty() ? "give the file to check" : "give one file");
+    const std::string& path = args[0];
+    ToolLoad load = loadForTool(path, as, encoding);
+    if (!load.result.ok) {
+        reportFailedLoad("check", path, load);
+        return kExitFailed;
+    }
+    const Song& song = load.song;
+    // The converters pass Windows-1252's undefined bytes as control characters; the core's own
+    // test refuses them.
+    const std::vector<lyrics::Problem> problems = lyrics::checkSong(
+        song,
+        [&song](std::string_view bytes) {
+            return lyrics::isWholeSongText(bytes, song.Encoding) && textcodec::isWholeText(bytes, song.Encoding);
+        },
+        [&song](std::string_view bytes) { return textcodec::toUtf8(bytes, song.Encoding); });
+    std::string out;
+    for (const lyrics::Problem& p : problems)
+        out += std::to_string(p.slot) + "\t" + p.kind + "\t" + p.message + "\n";
+    if (!writeOut(out) || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tunewright-kar check: cannot write to standard output\n");
+        return kExitFailed;
+    }
+    return problems.empty() ? kExitOk : kExitFailed;
+}

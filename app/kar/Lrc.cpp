@@ -1,0 +1,51 @@
+// `tunewright-kar lrc [--kar|--mid] [--encoding NAME] [--enhanced] FILE`: the song's lyrics as
+// LRC on standard output.
+#include "Tool.h"
+
+#include "lyrics/Lrc.h"
+#include "textcodec/TextCodec.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kUsage = "lrc [--kar|--mid] [--encoding NAME] [--enhanced] FILE";
+
+} // namespace
+
+int runLrc(const std::vector<std::string>& arguments)
+{
+    using namespace tw;
+    using namespace tw::kar;
+
+    std::vector<std::string> args = arguments;
+    LoadAs as = LoadAs::ByName;
+    std::string error;
+    std::string encoding;
+    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
+        return usageError("lrc", kUsage, error);
+    lyrics::LrcOptions options;
+    const auto enhanced = std::remove(args.begin(), args.end(), "--enhanced");
+    options.enhanced = enhanced != args.end();
+    args.erase(enhanced, args.end());
+    for (const std::string& a : args)
+        if (a.starts_with("--"))
+            return usageError("lrc", kUsage, "unknown option " + a);
+    if (args.size() != 1)
+        return usageError("lrc", kUsage, args.empty() ? "give the song file" : "give one file");
+    const std::string& path = args[0];
+    ToolLoad load = loadForTool(path, as, encoding);
+    if (!load.result.ok) {
+        reportFailedLoad("lrc", path, load);
+        return kExitFailed;
+    }
+    const Song& song = load.song;
+    const std::string lrc = lyrics::writeLrc(
+        song, options, [&song](std::string_view bytes) { return textcodec::toUtf8(bytes, song.Encoding); });
+    if (!writeOut(lrc) || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tunewright-kar lrc: cannot write to standard output\n");
+        return kExitFailed;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,83 @@
+// The main window's docks that show the song as it will be sung (the karaoke preview and the
+// Problems pane) and the File menu's LRC items.
+#include "ui/MainWindow.h"
+
+#include "ui/EditHistory.h"
+#include "ui/FileDialog.h"
+#include "ui/KaraokePreview.h"
+#include "ui/LrcCommands.h"
+#include "ui/LyricEntry.h"
+#include "ui/LyricsPanel.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProblemsPanel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+namespace tw::ui {
+
+namespace {
+
+// The View menu's item shows and hides the dock, and follows it when its close box hides it.
+void toggleWith(QAction& item, QDockWidget& dock)
+{
+    item.setCheckable(true);
+    dock.hide();
+    QObject::connect(&item, &QAction::toggled, &dock, &QWidget::setVisible);
+    // Only the item is touched here: the window may be going away as the dock hides.
+    QObject::connect(&dock, &QDockWidget::visibilityChanged, &item, &QAction::setChecked);
+}
+
+} // namespace
+
+void MainWindow::buildReviewPanels()
+{
+    const auto choose = [this](Slot s) { chooseSlot(s); };
+    m_preview = new KaraokePreview(m_song, m_player, choose, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_preview);
+    toggleWith(*menuItem("KaraokePreview"), *m_preview);
+    m_problems = new ProblemsPanel(m_song, choose, this);
+    // Below the score too, where its explanations have room.
+    addDockWidget(Qt::BottomDockWidgetArea, m_problems);
+    toggleWith(*menuItem("Problems"), *m_problems);
+
+    m_lrc = std::make_unique<LrcCommands>(m_song, *m_history, *m_fileDialog, *m_messageBoxes,
+        [this](const QString& text) { showNotice(text); });
+    QAction* enhanced = menuItem("EnhancedLrc");
+    enhanced->setCheckable(true);
+    connect(enhanced, &QAction::toggled, this, [this](bool on) { m_memory.setEnhancedLrc(on); });
+    connect(menuItem("ExportLrc"), &QAction::triggered, this,
+        [this, enhanced] { runMenuCommand([&] { m_lrc->exportLrc(enhanced->isChecked()); }); });
+    connect(menuItem("ImportLrc"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_lrc->importLrc(); }); });
+    connect(menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
+        [this] { enableLrcItems(); });
+
+    // Every edit, undo and redo moves the stack's index.
+    connect(&m_history->stack(), &QUndoStack::indexChanged, this, [this] { songReviewed(); });
+    songReviewed();
+}
+
+void MainWindow::songReviewed()
+{
+    m_preview->songChanged();
+    m_problems->refresh();
+    enableLrcItems();
+}
+
+void MainWindow::enableLrcItems()
+{
+    // The LRC items work on an open song's lyrics.
+    for (const char* item : {"ExportLrc", "ImportLrc"})
+        menuItem(item)->setEnabled(m_song.Lyrics().created());
+}
+
+void MainWindow::chooseSlot(Slot s)
+{
+    m_entry->makeCurrent(s);
+    m_lyricsPanel->updateCount();
+    showPosition();
+}
+
+} // namespace tw::ui

@@ -1,0 +1,47 @@
+// The Problems pane, a dock beside the score: what will go wrong when the song is sung from a
+// karaoke player, a row per problem with its slot. Activating a row makes its slot current.
+#pragma once
+
+#include "lyrics/SongChecks.h"
+#include "model/Song.h"
+
+#include <QDockWidget>
+
+#include <functional>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tw::ui {
+
+class ProblemsPanel final : public QDockWidget {
+    Q_OBJECT
+public:
+    // `choose` makes a slot current and brings it into view, as a right-click on the score does.
+    ProblemsPanel(const Song& song, std::function<void(Slot)> choose, QWidget* parent);
+
+    // The song changed (an edit, an undo, a load, the melody, the shown tracks, the
+    // encoding): checked again when the pane is shown, or as soon as it is.
+    void refresh();
+
+    QTreeWidget* list() const { return m_list; } // ProblemsList
+    const std::vector<lyrics::Problem>& problems() const { return m_problems; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fill();
+    // A double-click or Enter on a row: its slot current.
+    void goTo(QTreeWidgetItem* row);
+
+    const Song& m_song;
+    std::function<void(Slot)> m_choose;
+    QTreeWidget* m_list = nullptr;
+    std::vector<lyrics::Problem> m_problems;
+    bool m_stale = true;
+};
+
+} // namespace tw::ui

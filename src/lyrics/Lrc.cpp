@@ -158,15 +158,13 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits from text[i] on, as a number; a run of digits beyond any song's length stops
 // growing there (it still lies past the song's end). Nothing when there is no digit.
-std::optional<double> digitsAt(std::string_view text, std::size_t& i, std::size_t* count = nullptr)
+std::optional<double> digitsAt(std::string_view text, std::size_t& i)
 {
     constexpr double kBeyondAnySong = 1e12;
     const std::size_t start = i;
     double value = 0;
     for (; i < text.size() && isDigit(text[i]); ++i)
         value = std::min(value * 10 + (text[i] - '0'), kBeyondAnySong);
-    if (count)
-        *count = i - start;
     if (i == start)
         return std::nullopt;
     return value;
@@ -292,9 +290,39 @@ std::vector<LinePiece> splitAtWordStamps(std::string_view text, double lineTime)
     return out;
 }
 
+// What a line begins with: its "[mm:ss.xx]" stamps, or a "[name:value]" tag.
+struct LineHead {
+    std::vector<double> times;
+    std::size_t textStart = 0; // after the stamps
+    std::optional<std::pair<std::string, std::string_view>> tag; // the name in lower case
+};
+
+LineHead readLineHead(std::string_view line)
+{
+    LineHead head;
+    std::size_t i = std::min(line.find_first_not_of(" \t"), line.size());
+    while (i < line.size() && line[i] == '[') {
+        const std::size_t close = line.find(']', i);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view inner = line.substr(i + 1, close - i - 1);
+        if (const std::optional<double> time = stampTime(inner)) {
+            head.times.push_back(*time);
+            i = close + 1;
+            continue;
+        }
+        const std::size_t colon = inner.find(':');
+        if (head.times.empty() && colon != std::string_view::npos && isTagName(inner.substr(0, colon)))
+            head.tag.emplace(lowered(inner.substr(0, colon)), trimmed(inner.substr(colon + 1)));
+        break;
+    }
+    head.textStart = i;
+    return head;
+}
+
 struct TimedLine {
     double seconds;
-    std::size_t first; // its pieces in LrcFile::pieces order of reading
+    std::size_t first; // its pieces: [first, end) of those read, in file order
     std::size_t end;
 };
 
@@ -326,41 +354,24 @@ LrcFile readLrc(std::string_view input)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
 
-        std::vector<double> times;
-        std::size_t i = line.find_first_not_of(" \t");
-        bool tagLine = false;
-        while (i != std::string_view::npos && i < line.size() && line[i] == '[') {
-            const std::size_t close = line.find(']', i);
-            if (close == std::string_view::npos)
-                break;
-            const std::string_view inner = line.substr(i + 1, close - i - 1);
-            if (const std::optional<double> time = stampTime(inner)) {
-                times.push_back(*time);
-                i = close + 1;
-                continue;
-            }
-            const std::size_t colon = inner.find(':');
-            if (times.empty() && colon != std::string_view::npos && isTagName(inner.substr(0, colon))) {
-                tagLine = true;
-                const std::string name = lowered(inner.substr(0, colon));
-                const std::string_view value = trimmed(inner.substr(colon + 1));
-                if (name == "ti")
-                    file.title = value;
-                else if (name == "ar")
-                    file.artist = value;
-                else if (name == "offset")
-                    offset = offsetValue(value).value_or(offset);
-            }
-            break;
-        }
-        if (tagLine)
+        const LineHead head = readLineHead(line);
+        if (head.tag) {
+            const auto& [name, value] = *head.tag;
+            if (name == "ti")
+                file.title = value;
+            else if (name == "ar")
+                file.artist = value;
+            else if (name == "offset")
+                offset = offsetValue(value).value_or(offset);
             continue;
+        }
+        const std::vector<double>& times = head.times;
         if (times.empty()) {
             if (trimmed(line).empty())
                 verseNext = true;
             continue;
         }
-        const std::vector<LinePiece> parts = splitAtWordStamps(line.substr(std::min(i, line.size())), times.front());
+        const std::vector<LinePiece> parts = splitAtWordStamps(line.substr(head.textStart), times.front());
         if (parts.empty()) {
             verseNext = true; // an empty timed line ends the verse
             continue;

@@ -110,26 +110,36 @@ void TempoMap::add(Tick tick, std::int64_t microsecondsPerQuarter)
     if (microsecondsPerQuarter <= 0)
         return;
     m_added.push_back({tick, microsecondsPerQuarter});
+    m_timelineStale = true;
 }
 
-std::vector<TempoMap::Change> TempoMap::changes() const
+const TempoMap::Timeline& TempoMap::timeline() const
 {
+    if (!m_timelineStale)
+        return m_timeline;
     std::vector<Change> sorted = lastPerTick(m_added);
     if (sorted.empty() || sorted.front().tick > 0)
         sorted.insert(sorted.begin(), Change{0, kDefaultTempo});
-    return sorted;
+    std::vector<long double> totals(sorted.size(), 0.0L);
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        totals[i] = totals[i - 1] + static_cast<long double>(sorted[i].tick - sorted[i - 1].tick) * sorted[i - 1].tempo;
+    m_timeline = {std::move(sorted), std::move(totals)};
+    m_timelineStale = false;
+    return m_timeline;
 }
 
 double TempoMap::secondsAt(Tick t, int division) const
 {
     checkDivision(division);
+    if (t <= 0)
+        return 0.0;
     // Tick-microseconds summed exactly enough in long double: ticks stay below 2^47.
-    long double total = 0;
-    const std::vector<Change> all = changes();
-    for (std::size_t i = 0; i < all.size() && all[i].tick < t; ++i) {
-        const Tick end = i + 1 < all.size() ? std::min(t, all[i + 1].tick) : t;
-        total += static_cast<long double>(end - all[i].tick) * all[i].tempo;
-    }
+    const Timeline& line = timeline();
+    const auto after = std::lower_bound(line.changes.begin(), line.changes.end(), t,
+        [](const Change& c, Tick tick) { return c.tick < tick; });
+    const std::size_t i = static_cast<std::size_t>(after - line.changes.begin()) - 1; // the last before t
+    const long double total =
+        line.startTotals[i] + static_cast<long double>(t - line.changes[i].tick) * line.changes[i].tempo;
     return static_cast<double>(total / (static_cast<long double>(division) * 1e6L));
 }
 
@@ -138,16 +148,15 @@ Tick TempoMap::tickAt(double seconds, int division) const
     checkDivision(division);
     if (!(seconds > 0))
         return 0;
-    long double left = static_cast<long double>(seconds) * division * 1e6L; // tick-microseconds to go
-    const std::vector<Change> all = changes();
-    for (std::size_t i = 0;; ++i) {
-        const long double ticks = left / all[i].tempo;
-        if (i + 1 == all.size() || all[i].tick + ticks < all[i + 1].tick) {
-            const long double reached = std::floor(all[i].tick + ticks + 1e-9L);
-            return reached > kMaxTick ? kMaxTick : static_cast<Tick>(reached);
-        }
-        left -= static_cast<long double>(all[i + 1].tick - all[i].tick) * all[i].tempo;
-    }
+    const long double total = static_cast<long double>(seconds) * division * 1e6L; // tick-microseconds
+    const Timeline& line = timeline();
+    // The last change whose start the time reaches.
+    const std::size_t i =
+        static_cast<std::size_t>(std::upper_bound(line.startTotals.begin(), line.startTotals.end(), total) -
+            line.startTotals.begin()) - 1;
+    const long double reached =
+        std::floor(line.changes[i].tick + (total - line.startTotals[i]) / line.changes[i].tempo + 1e-9L);
+    return reached > kMaxTick ? kMaxTick : static_cast<Tick>(reached);
 }
 
 } // namespace tw

@@ -67,10 +67,19 @@ private:
         Tick tick;
         std::int64_t tempo;
     };
-    // In tick order with one change per tick, starting with the one in force at tick 0.
-    std::vector<Change> changes() const;
+    // In tick order with one change per tick, starting with the one in force at tick 0, and
+    // the tick-microseconds from the song's start to each: built on the first reading after
+    // a change, so that a reading costs a search, not a pass over every change. (A map is
+    // therefore not read from two threads at once.)
+    struct Timeline {
+        std::vector<Change> changes;
+        std::vector<long double> startTotals;
+    };
+    const Timeline& timeline() const;
 
     std::vector<Change> m_added;
+    mutable Timeline m_timeline;
+    mutable bool m_timelineStale = true;
 };
 
 } // namespace tw

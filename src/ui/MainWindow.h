@@ -159,6 +159,8 @@ private:
     void buildReviewPanels();
     void songReviewed();
     void enableLrcItems();
+    // Grows the window (within the screen) so that a dock shown below the score gets its height.
+    void makeRoomBelow(QDockWidget& dock);
     // Makes a slot current from a dock, as a right-click on the score does.
     void chooseSlot(Slot s);
     void connectPlayer();

@@ -14,7 +14,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace tw::ui {
 
@@ -42,6 +45,16 @@ void MainWindow::buildReviewPanels()
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
     toggleWith(*menuItem("Problems"), *m_problems);
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(m_preview), static_cast<QDockWidget*>(m_problems)})
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool shown) {
+            if (shown)
+                makeRoomBelow(*dock);
+        });
+    // Beside the preview the list starts with a third of the width, room for its explanations.
+    connect(menuItem("Problems"), &QAction::toggled, this, [this](bool shown) {
+        if (shown && m_preview->isVisible() && !m_preview->isFloating() && !m_problems->isFloating())
+            resizeDocks({m_preview, m_problems}, {2 * width() / 3, width() / 3}, Qt::Horizontal);
+    });
 
     m_lrc = std::make_unique<LrcCommands>(m_song, *m_history, *m_fileDialog, *m_messageBoxes,
         [this](const QString& text) { showNotice(text); });
@@ -71,6 +84,22 @@ void MainWindow::enableLrcItems()
     // The LRC items work on an open song's lyrics.
     for (const char* item : {"ExportLrc", "ImportLrc"})
         menuItem(item)->setEnabled(m_song.Lyrics().created());
+}
+
+void MainWindow::makeRoomBelow(QDockWidget& dock)
+{
+    // Big enough for a four-line screen of the preview, or a few rows of problems.
+    constexpr int kWantedHeight = 180;
+    if (dock.isFloating() || dockWidgetArea(&dock) != Qt::BottomDockWidgetArea || isMaximized() || isFullScreen())
+        return;
+    const int missing = kWantedHeight - dock.height();
+    if (missing <= 0)
+        return;
+    if (const QScreen* screen = this->screen()) {
+        const int room = screen->availableGeometry().bottom() - frameGeometry().bottom();
+        resize(width(), height() + std::clamp(missing, 0, std::max(room, 0)));
+    }
+    resizeDocks({&dock}, {kWantedHeight}, Qt::Vertical);
 }
 
 void MainWindow::chooseSlot(Slot s)

@@ -92,6 +92,24 @@ TEST_F(KaraokePreviewTest, TheMenuItemShowsTheDockWithF8)
     EXPECT_FALSE(preview().isVisible());
 }
 
+// The window starts at the size of the score alone; a dock shown below it gets room for a
+// four-line screen, the window growing where the screen has room rather than the score shrinking.
+TEST_F(KaraokePreviewTest, ShownBelowTheScoreTheWindowMakesRoomForIt)
+{
+    Song other;
+    FakePlayer otherPlayer;
+    RecordingCanvas otherCanvas;
+    openSong(other, otherPlayer, {{{0, 60, 0.25}}}, 40);
+    ui::MainWindow fresh(other, otherPlayer, &otherCanvas);
+    fresh.show();
+    QApplication::processEvents();
+    const int before = fresh.height();
+    fresh.menuItem("KaraokePreview")->trigger();
+    QApplication::processEvents();
+    EXPECT_GE(fresh.karaokePreview().height(), 180);
+    EXPECT_GT(fresh.height(), before);
+}
+
 TEST_F(KaraokePreviewTest, StoppedItShowsTheCurrentScreenSungUpToTheCurrentSlot)
 {
     EXPECT_EQ(shown(), "Twin|kle,| twin|kle/lit|tle| star");

@@ -19,18 +19,12 @@ int runCheck(const std::vector<std::string>& arguments)
     using namespace tw::kar;
 
     std::vector<std::string> args = arguments;
-    LoadAs as = LoadAs::ByName;
+    SongArgument argument;
     std::string error;
-    std::string encoding;
-    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
+    if (!takeSongArgument(args, argument, "give the file to check", error))
         return usageError("check", kUsage, error);
-    for (const std::string& a : args)
-        if (a.starts_with("--"))
-            return usageError("check", kUsage, "unknown option " + a);
-    if (args.size() != 1)
-        return usageError("check", kUsage, args.empty() ? "give the file to check" : "give one file");
-    const std::string& path = args[0];
-    ToolLoad load = loadForTool(path, as, encoding);
+    const std::string& path = argument.path;
+    ToolLoad load = loadForTool(path, argument.as, argument.encoding);
     if (!load.result.ok) {
         reportFailedLoad("check", path, load);
         return kExitFailed;

@@ -40,19 +40,13 @@ int runDump(const std::vector<std::string>& arguments)
     using namespace tw::kar;
 
     std::vector<std::string> args = arguments;
-    LoadAs as = LoadAs::ByName;
+    SongArgument argument;
     std::string error;
-    std::string encoding;
-    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
+    if (!takeSongArgument(args, argument, "give the file to dump", error))
         return usageError("dump", kUsage, error);
-    for (const std::string& a : args)
-        if (a.starts_with("--"))
-            return usageError("dump", kUsage, "unknown option " + a);
-    if (args.size() != 1)
-        return usageError("dump", kUsage, args.empty() ? "give the file to dump" : "give one file");
-    const std::string& path = args[0];
+    const std::string& path = argument.path;
 
-    ToolLoad load = loadForTool(path, as, encoding);
+    ToolLoad load = loadForTool(path, argument.as, argument.encoding);
     if (!load.result.ok) {
         std::string messages;
         for (const std::string& m : load.messages)

@@ -20,22 +20,16 @@ int runLrc(const std::vector<std::string>& arguments)
     using namespace tw::kar;
 
     std::vector<std::string> args = arguments;
-    LoadAs as = LoadAs::ByName;
-    std::string error;
-    std::string encoding;
-    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
-        return usageError("lrc", kUsage, error);
     lyrics::LrcOptions options;
     const auto enhanced = std::remove(args.begin(), args.end(), "--enhanced");
     options.enhanced = enhanced != args.end();
     args.erase(enhanced, args.end());
-    for (const std::string& a : args)
-        if (a.starts_with("--"))
-            return usageError("lrc", kUsage, "unknown option " + a);
-    if (args.size() != 1)
-        return usageError("lrc", kUsage, args.empty() ? "give the song file" : "give one file");
-    const std::string& path = args[0];
-    ToolLoad load = loadForTool(path, as, encoding);
+    SongArgument argument;
+    std::string error;
+    if (!takeSongArgument(args, argument, "give the song file", error))
+        return usageError("lrc", kUsage, error);
+    const std::string& path = argument.path;
+    ToolLoad load = loadForTool(path, argument.as, argument.encoding);
     if (!load.result.ok) {
         reportFailedLoad("lrc", path, load);
         return kExitFailed;

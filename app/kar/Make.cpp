@@ -46,14 +46,6 @@ std::optional<std::string> songBytes(const std::string& utf8, const std::string&
     return bytes;
 }
 
-class StderrSink final : public tw::MessageSink {
-public:
-    void show(const std::string&, const std::string& text, tw::MessageIcon) override
-    {
-        std::fprintf(stderr, "tunewright-kar make: %s\n", text.c_str());
-    }
-};
-
 // Reads "SLOT<TAB>TEXT" lines into the song's lyrics. Blank lines are skipped; a UTF-8 byte
 // order mark at the start is allowed. Returns an error text, empty when all went in.
 std::string readLyricSheet(const std::string& path, tw::Song& song, tw::Slot songLength)
@@ -195,7 +187,7 @@ int runMake(const std::vector<std::string>& args)
     if (!setLines(o.info, infoLines, "--info") || !setLines(o.titles, titleLines, "--title"))
         return kExitFailed;
 
-    StderrSink messages;
+    CommandMessages messages("make");
     try {
         WriteKar(song, out, load.result.songLength, messages);
     } catch (const RuntimeFailure& failure) {

@@ -6,8 +6,6 @@
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SyllableSplitter.h"
-#include "midifile/KarWriter.h"
-#include "model/Failure.h"
 #include "textcodec/TextCodec.h"
 
 #include <charconv>
@@ -18,14 +16,6 @@ namespace {
 
 constexpr std::string_view kUsage =
     "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]";
-
-class StderrSink final : public tw::MessageSink {
-public:
-    void show(const std::string&, const std::string& text, tw::MessageIcon) override
-    {
-        std::fprintf(stderr, "tunewright-kar place: %s\n", text.c_str());
-    }
-};
 
 std::optional<std::int64_t> number(const std::string& text)
 {
@@ -48,27 +38,12 @@ int runPlace(const std::vector<std::string>& arguments)
     std::string error;
     if (!takeLoadOption(args, as, error))
         return usageError("place", kUsage, error);
-    std::optional<std::string> textPath, lang, trackText, fromText;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        std::optional<std::string>* value = word == "--text" ? &textPath
-            : word == "--lang"                                ? &lang
-            : word == "--track"                               ? &trackText
-            : word == "--from"                                ? &fromText
-                                                              : nullptr;
-        if (value) {
-            if (i + 1 == args.size())
-                return usageError("place", kUsage, word + " needs a value");
-            if (*value)
-                return usageError("place", kUsage, "give " + word + " once");
-            *value = args[++i];
-        } else if (word.starts_with("--")) {
-            return usageError("place", kUsage, "unknown option " + word);
-        } else {
-            files.push_back(word);
-        }
-    }
+    OptionValues values;
+    if (!takeValueOptions(args, {"--text", "--lang", "--track", "--from"}, values, error))
+        return usageError("place", kUsage, error);
+    const std::optional<std::string> textPath = optionValue(values, "--text"), lang = optionValue(values, "--lang"),
+                                     trackText = optionValue(values, "--track"), fromText = optionValue(values, "--from");
+    const std::vector<std::string>& files = args;
     if (files.size() != 2)
         return usageError("place", kUsage, "give the song to load and the karaoke file to write");
     if (!textPath)
@@ -128,16 +103,5 @@ int runPlace(const std::vector<std::string>& arguments)
     }
     lyrics::applyPlacement(song, plan);
 
-    StderrSink messages;
-    try {
-        WriteKar(song, files[1], songLength, messages);
-    } catch (const RuntimeFailure& failure) {
-        std::fprintf(stderr, "tunewright-kar place: %s\n", failure.what());
-        return kExitFailed;
-    }
-    if (!writeOut(lyrics::reportText(plan.report) + "\n") || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tunewright-kar place: cannot write to standard output\n");
-        return kExitFailed;
-    }
-    return kExitOk;
+    return saveAndReport("place", song, files[1], songLength, lyrics::reportText(plan.report));
 }

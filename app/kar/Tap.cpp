@@ -7,8 +7,6 @@
 #include "lyrics/LyricsText.h"
 #include "lyrics/SyllableSplitter.h"
 #include "lyrics/Taps.h"
-#include "midifile/KarWriter.h"
-#include "model/Failure.h"
 #include "textcodec/TextCodec.h"
 
 #include <charconv>
@@ -19,14 +17,6 @@ namespace {
 
 constexpr std::string_view kUsage =
     "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]";
-
-class StderrSink final : public tw::MessageSink {
-public:
-    void show(const std::string&, const std::string& text, tw::MessageIcon) override
-    {
-        std::fprintf(stderr, "tunewright-kar tap: %s\n", text.c_str());
-    }
-};
 
 std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
 {
@@ -55,28 +45,13 @@ int runTap(const std::vector<std::string>& arguments)
     std::string error;
     if (!takeLoadOption(args, as, error))
         return usageError("tap", kUsage, error);
-    std::optional<std::string> textPath, tapsPath, lang, trackText, speedText;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        std::optional<std::string>* value = word == "--text" ? &textPath
-            : word == "--taps"                                ? &tapsPath
-            : word == "--lang"                                ? &lang
-            : word == "--track"                               ? &trackText
-            : word == "--speed"                               ? &speedText
-                                                              : nullptr;
-        if (value) {
-            if (i + 1 == args.size())
-                return usageError("tap", kUsage, word + " needs a value");
-            if (*value)
-                return usageError("tap", kUsage, "give " + word + " once");
-            *value = args[++i];
-        } else if (word.starts_with("--")) {
-            return usageError("tap", kUsage, "unknown option " + word);
-        } else {
-            files.push_back(word);
-        }
-    }
+    OptionValues values;
+    if (!takeValueOptions(args, {"--text", "--taps", "--lang", "--track", "--speed"}, values, error))
+        return usageError("tap", kUsage, error);
+    const std::optional<std::string> textPath = optionValue(values, "--text"), tapsPath = optionValue(values, "--taps"),
+                                     lang = optionValue(values, "--lang"), trackText = optionValue(values, "--track"),
+                                     speedText = optionValue(values, "--speed");
+    const std::vector<std::string>& files = args;
     if (files.size() != 2)
         return usageError("tap", kUsage, "give the song to load and the karaoke file to write");
     if (!textPath)
@@ -134,13 +109,5 @@ int runTap(const std::vector<std::string>& arguments)
         return failed(lyrics::problemText(plan.placement.problems.front()));
     lyrics::applyPlacement(song, plan.placement);
 
-    StderrSink messages;
-    try {
-        WriteKar(song, files[1], songLength, messages);
-    } catch (const RuntimeFailure& failure) {
-        return failed(failure.what());
-    }
-    if (!writeOut(lyrics::tapReportText(plan.report) + "\n") || std::fflush(stdout) != 0)
-        return failed("cannot write to standard output");
-    return kExitOk;
+    return saveAndReport("tap", song, files[1], songLength, lyrics::tapReportText(plan.report));
 }

@@ -1,10 +1,12 @@
 // The subcommands' shared pieces.
 #include "Tool.h"
 
+#include "midifile/KarWriter.h"
 #include "model/Encodings.h"
 #include "model/Failure.h"
 #include "model/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tw::kar {
@@ -78,6 +80,72 @@ bool takeEncodingOption(std::vector<std::string>& args, std::string& encoding, s
     }
     args = std::move(rest);
     return true;
+}
+
+bool takeValueOptions(std::vector<std::string>& args, std::initializer_list<std::string_view> names,
+    OptionValues& values, std::string& error)
+{
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (std::find(names.begin(), names.end(), word) == names.end()) {
+            if (word.starts_with("--")) {
+                error = "unknown option " + word;
+                return false;
+            }
+            rest.push_back(word);
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            error = word + " needs a value";
+            return false;
+        }
+        if (values.contains(word)) {
+            error = "give " + word + " once";
+            return false;
+        }
+        values.emplace(word, args[i + 1]);
+        ++i;
+    }
+    args = std::move(rest);
+    return true;
+}
+
+bool takeSongArgument(std::vector<std::string>& args, SongArgument& song, std::string_view missing, std::string& error)
+{
+    OptionValues none;
+    if (!takeLoadOption(args, song.as, error) || !takeEncodingOption(args, song.encoding, error) ||
+        !takeValueOptions(args, {}, none, error))
+        return false;
+    if (args.size() != 1) {
+        error = args.empty() ? std::string(missing) : "give one file";
+        return false;
+    }
+    song.path = args[0];
+    return true;
+}
+
+void CommandMessages::show(const std::string&, const std::string& text, MessageIcon)
+{
+    std::fprintf(stderr, "tunewright-kar %s: %s\n", m_command.c_str(), text.c_str());
+}
+
+int saveAndReport(std::string_view command, const Song& song, const std::string& path, Slot songLength,
+    const std::string& report)
+{
+    const std::string name(command);
+    CommandMessages messages(command);
+    try {
+        WriteKar(song, path, songLength, messages);
+    } catch (const RuntimeFailure& failure) {
+        std::fprintf(stderr, "tunewright-kar %s: %s\n", name.c_str(), failure.what());
+        return kExitFailed;
+    }
+    if (!writeOut(report + "\n") || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tunewright-kar %s: cannot write to standard output\n", name.c_str());
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding)

@@ -5,6 +5,9 @@
 #include "midifile/SongLoader.h"
 #include "model/Song.h"
 
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,44 @@ bool takeLoadOption(std::vector<std::string>& args, LoadAs& as, std::string& err
 // in, instead of the one the load detects. False after a usage error (no name, a name not
 // offered, given twice).
 bool takeEncodingOption(std::vector<std::string>& args, std::string& encoding, std::string& error);
+
+// The values of "--name VALUE" options, by name.
+using OptionValues = std::map<std::string, std::string, std::less<>>;
+
+// Takes the "--name VALUE" options of `names` out of args, each given at most once. Then any
+// other word starting with "--" is an unknown option. False after a usage error.
+bool takeValueOptions(std::vector<std::string>& args, std::initializer_list<std::string_view> names,
+    OptionValues& values, std::string& error);
+
+inline std::optional<std::string> optionValue(const OptionValues& values, std::string_view name)
+{
+    const auto found = values.find(name);
+    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+// A command that reads one song: [--kar|--mid] [--encoding NAME] FILE, with no other option
+// left in args. `missing` says what to give when there is no file. False after a usage error.
+struct SongArgument {
+    std::string path;
+    LoadAs as = LoadAs::ByName;
+    std::string encoding;
+};
+bool takeSongArgument(std::vector<std::string>& args, SongArgument& song, std::string_view missing, std::string& error);
+
+// Messages of the writer, on standard error, headed by the command's name.
+class CommandMessages final : public MessageSink {
+public:
+    explicit CommandMessages(std::string_view command) : m_command(command) {}
+    void show(const std::string& title, const std::string& text, MessageIcon icon) override;
+
+private:
+    std::string m_command;
+};
+
+// Saves the song as the karaoke file `path`, then prints `report` and a line end. Failures
+// are printed on standard error; the exit status is returned.
+int saveAndReport(std::string_view command, const Song& song, const std::string& path, Slot songLength,
+    const std::string& report);
 
 struct ToolLoad {
     Song song;

@@ -9,21 +9,11 @@
 namespace tw::lyrics {
 namespace {
 
-using test::line;
-using test::loadSpec;
-
-// Melody (track 1) at slots 4, 8, 9 and 20; at 120 per minute a slot lasts 0.125 s until a
-// change at slot 16 (tick 384) to 60 per minute, where it lasts 0.25 s.
-Song timedSong()
-{
-    Song song = loadSpec({{"Melody", 0, 0, line({4, 8, 9, 20, 40})}, {"Bass", 1, 0, line({2, 30})}});
-    song.Tempo.add(384, 1'000'000);
-    return song;
-}
+using test::tempoChangeSong;
 
 TEST(SlotTimes, SecondsAndSlotsThroughTempoChanges)
 {
-    const Song song = timedSong();
+    const Song song = tempoChangeSong();
     struct Case {
         Slot slot;
         double seconds;
@@ -43,7 +33,7 @@ TEST(SlotTimes, SecondsAndSlotsThroughTempoChanges)
 
 TEST(SlotTimes, SnapsToTheMelodyWithinTwoSlots)
 {
-    Song song = timedSong();
+    Song song = tempoChangeSong();
     ASSERT_EQ(song.MelodyTrack, 1);
     struct Case {
         Slot from;
@@ -63,7 +53,7 @@ TEST(SlotTimes, SnapsToTheMelodyWithinTwoSlots)
 
 TEST(SlotTimes, PlacingOnGivenSlotsKeepsThemRising)
 {
-    const Song song = timedSong();
+    const Song song = tempoChangeSong();
     const std::vector<Syllable> syllables = parseSyllables("One two-three four\nfive");
     const Slot last = song.SongLength;
     // A slot not after the one before moves to the one after it; the rest runs out of song.

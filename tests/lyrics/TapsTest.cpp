@@ -8,21 +8,11 @@
 namespace tw::lyrics {
 namespace {
 
-using test::line;
-using test::loadSpec;
-
-// Melody (track 1) at slots 4, 8, 9, 20 and 40; a slot lasts 0.125 s until slot 16 (2 s),
-// then 0.25 s after the tempo halves.
-Song timedSong()
-{
-    Song song = loadSpec({{"Melody", 0, 0, line({4, 8, 9, 20, 40})}, {"Bass", 1, 0, line({2, 30})}});
-    song.Tempo.add(384, 1'000'000);
-    return song;
-}
+using test::tempoChangeSong;
 
 TEST(Taps, WallTimesAtASpeedLandThroughTheTempoMap)
 {
-    const Song song = timedSong();
+    const Song song = tempoChangeSong();
     struct Case {
         double wall;
         int speed;
@@ -49,7 +39,7 @@ TEST(Taps, WallTimesAtASpeedLandThroughTheTempoMap)
 
 TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
 {
-    const Song song = timedSong();
+    const Song song = tempoChangeSong();
     const std::vector<Syllable> syllables = parseSyllables("Hel-lo dear\nfriend");
     // Song seconds: 0.5 (slot 4), 0.55 (slot 4 again: goes on 5), 2.25 (slot 17, no note
     // near), 3.1 (slot 20), and a fifth tap with no syllable left.
@@ -73,7 +63,7 @@ TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
 
 TEST(Taps, ASyllableTheSongCannotHoldPlacesNothing)
 {
-    const Song song = timedSong();
+    const Song song = tempoChangeSong();
     const std::vector<Syllable> syllables = parseSyllables("la \xC5\x9D");
     const TapPlan plan = planTaps(song, syllables, 0, {0.5, 1.0}, song.SongLength);
     EXPECT_TRUE(plan.placement.lyrics.empty());

@@ -86,4 +86,13 @@ inline std::vector<Chord> line(const std::vector<Slot>& slots, int pitch = 67)
     return chords;
 }
 
+// A melody (track 1) at slots 4, 8, 9, 20 and 40 and a bass (track 2) at 2 and 30; at 120 per
+// minute a slot lasts 0.125 s until the tempo halves at slot 16 (2 s), then 0.25 s.
+inline Song tempoChangeSong()
+{
+    Song song = loadSpec({{"Melody", 0, 0, line({4, 8, 9, 20, 40})}, {"Bass", 1, 0, line({2, 30})}});
+    song.Tempo.add(384, 1'000'000);
+    return song;
+}
+
 } // namespace tw::test

@@ -4,7 +4,6 @@
 #include "EncodingDetect.h"
 #include "Format0Split.h"
 #include "MidiNoteReader.h"
-#include "SongLength.h"
 #include "model/MelodyGuess.h"
 #include "TimingReader.h"
 #include "model/Texts.h"
@@ -48,9 +47,8 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     LoadResult result;
     resetForLoad(song, asKar);
     try {
-        result.songLength = ComputeSongLength(file);
+        result.songLength = ReadSongTiming(song, file);
         result.playerOpened = true;
-        ReadSongTiming(song, file);
     } catch (const RuntimeFailure& failure) {
         result.failure = failure.what();
     }

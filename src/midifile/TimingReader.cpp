@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-void ReadSongTiming(Song& song, ByteSource& file)
+Slot ReadSongTiming(Song& song, ByteSource& file)
 {
     song.Meter = {};
     song.Tempo = {};
@@ -67,10 +67,11 @@ void ReadSongTiming(Song& song, ByteSource& file)
     TempoMap tempo;
     ByteCursor c(file);
     TimingCollector collector(c, meter, tempo);
-    walk::walkEveryChunk(c, collector);
+    const walk::ChunksWalked walked = walk::walkEveryChunk(c, collector);
     collector.flush();
     song.Meter = std::move(meter);
     song.Tempo = std::move(tempo);
+    return slotOfTick(walked.lastTick, walked.division);
 }
 
 } // namespace tw

@@ -6,8 +6,9 @@
 
 namespace tw {
 
-// Reads them into song.Meter and song.Tempo, replacing what was there. A file that is not
-// a MIDI file the readers could walk throws RuntimeFailure and leaves both empty.
-void ReadSongTiming(Song& song, ByteSource& file);
+// Reads them into song.Meter and song.Tempo, replacing what was there, and returns the song
+// length as ComputeSongLength gives it: one walk over the chunks finds both. A file that is
+// not a MIDI file the readers could walk throws RuntimeFailure and leaves both empty.
+Slot ReadSongTiming(Song& song, ByteSource& file);
 
 } // namespace tw

@@ -36,8 +36,9 @@ void resetForLoad(Song& song, bool asKar);
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
 // do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
 // finds SongLength and the song's timing in one walk (ReadSongTiming), re-creates Lyrics
-// to it with Current 0, checks a karaoke file's layout (chooseKarLayout), reads the notes and, for a karaoke file whose
-// notes were read, its text as its layout asks (readKarTextOfLayout), or for a MIDI file the
+// to it with Current 0, checks a karaoke file's layout (chooseKarLayout), reads the notes
+// and, for a karaoke file whose notes were read, its text as its layout asks
+// (readKarTextOfLayout), or for a MIDI file the
 // lyrics it may already hold (FindMidiLyrics). A format-0 file is read through its split
 // image (SongImage) with the layout Split, its texts found as in a converted layout. Once the
 // notes are read it describes the tracks and guesses the melody (surveyTracks). Every message

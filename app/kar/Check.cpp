@@ -3,7 +3,7 @@
 #include "Tool.h"
 
 #include "lyrics/SongChecks.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 
 #include <cstdio>
 
@@ -30,14 +30,8 @@ int runCheck(const std::vector<std::string>& arguments)
         return kExitFailed;
     }
     const Song& song = load.song;
-    // The converters pass Windows-1252's undefined bytes as control characters; the core's own
-    // test refuses them.
-    const std::vector<lyrics::Problem> problems = lyrics::checkSong(
-        song,
-        [&song](std::string_view bytes) {
-            return lyrics::isWholeSongText(bytes, song.Encoding) && textcodec::isWholeText(bytes, song.Encoding);
-        },
-        [&song](std::string_view bytes) { return textcodec::toUtf8(bytes, song.Encoding); });
+    const std::vector<lyrics::Problem> problems =
+        lyrics::checkSong(song, textcodec::songTextCheck(song.Encoding), textcodec::songDecoder(song.Encoding));
     std::string out;
     for (const lyrics::Problem& p : problems)
         out += std::to_string(p.slot) + "\t" + p.kind + "\t" + p.message + "\n";

@@ -3,7 +3,7 @@
 #include "Tool.h"
 
 #include "lyrics/Lrc.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +36,7 @@ int runLrc(const std::vector<std::string>& arguments)
     }
     const Song& song = load.song;
     const std::string lrc = lyrics::writeLrc(
-        song, options, [&song](std::string_view bytes) { return textcodec::toUtf8(bytes, song.Encoding); });
+        song, options, textcodec::songDecoder(song.Encoding));
     if (!writeOut(lrc) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "tunewright-kar lrc: cannot write to standard output\n");
         return kExitFailed;

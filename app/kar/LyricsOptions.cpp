@@ -1,6 +1,7 @@
 // Text files and the language choice of the lyrics subcommands.
 #include "LyricsOptions.h"
 
+#include "lyrics/SyllableSplitter.h"
 #include "lyrics/Utf8.h"
 
 #include <algorithm>
@@ -77,6 +78,12 @@ const lyrics::Language* chooseLanguage(const std::optional<std::string>& lang, s
         }
     }
     return &lyrics::defaultLanguage(tagLine, locale);
+}
+
+std::vector<lyrics::Syllable> sungSyllables(std::string_view text, const lyrics::Language& language)
+{
+    const lyrics::SyllableSplitter splitter(language);
+    return lyrics::parseSyllables(lyrics::splitText(text, splitter));
 }
 
 } // namespace tw::kar

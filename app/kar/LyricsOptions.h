@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lyrics/Language.h"
+#include "lyrics/LyricsText.h"
 
 #include <optional>
 #include <string>
@@ -25,5 +26,9 @@ std::optional<std::string> readTextFile(const std::string& path, std::string& er
 // environment's locale (LC_ALL, LC_MESSAGES, LANG).
 const lyrics::Language* chooseLanguage(const std::optional<std::string>& lang, std::string_view tagLine,
     std::string& error);
+
+// The text's syllables as the window's Split then Place Lyrics see them: words without a
+// break split by the language's rules.
+std::vector<lyrics::Syllable> sungSyllables(std::string_view text, const lyrics::Language& language);
 
 } // namespace tw::kar

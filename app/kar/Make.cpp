@@ -8,6 +8,7 @@
 #include "midifile/KarWriter.h"
 #include "model/Failure.h"
 #include "model/Texts.h"
+#include "textcodec/SongConverters.h"
 #include "textcodec/TextCodec.h"
 
 #include <charconv>
@@ -162,7 +163,7 @@ int runMake(const std::vector<std::string>& args)
             return kExitFailed;
         }
         const lyrics::PlacementPlan plan = lyrics::planLrc(song, lyrics::readLrc(*text),
-            [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
+            textcodec::songEncoder(song.Encoding));
         if (!plan.problems.empty()) {
             std::fprintf(stderr, "tunewright-kar make: %s\n", lyrics::problemText(plan.problems.front()).c_str());
             return kExitFailed;

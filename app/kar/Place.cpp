@@ -5,10 +5,8 @@
 
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
-#include "lyrics/SyllableSplitter.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 
-#include <charconv>
 #include <limits>
 #include <cstdio>
 
@@ -16,15 +14,6 @@ namespace {
 
 constexpr std::string_view kUsage =
     "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]";
-
-std::optional<std::int64_t> number(const std::string& text)
-{
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < 0)
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -49,9 +38,10 @@ int runPlace(const std::vector<std::string>& arguments)
     if (!textPath)
         return usageError("place", kUsage, "give the lyrics text with --text FILE");
     std::optional<std::int64_t> track, from;
-    if (trackText && !(track = number(*trackText)))
+    constexpr std::int64_t kAny = std::numeric_limits<std::int64_t>::max();
+    if (trackText && !(track = wholeNumber(*trackText, 0, kAny)))
         return usageError("place", kUsage, "\"" + *trackText + "\" is not a track number");
-    if (fromText && !(from = number(*fromText)))
+    if (fromText && !(from = wholeNumber(*fromText, 0, kAny)))
         return usageError("place", kUsage, "\"" + *fromText + "\" is not a slot number");
     if (lang && !chooseLanguage(lang, "", error))
         return usageError("place", kUsage, error);
@@ -93,10 +83,9 @@ int runPlace(const std::vector<std::string>& arguments)
     }
 
     const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
-    const lyrics::SyllableSplitter splitter(*language);
-    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(lyrics::splitText(*text, splitter));
+    const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
     const lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
-        [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
+        textcodec::songEncoder(song.Encoding));
     if (!plan.problems.empty()) {
         std::fprintf(stderr, "tunewright-kar place: %s\n", lyrics::problemText(plan.problems.front()).c_str());
         return kExitFailed;

@@ -5,11 +5,9 @@
 #include "Tool.h"
 
 #include "lyrics/LyricsText.h"
-#include "lyrics/SyllableSplitter.h"
 #include "lyrics/Taps.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 
-#include <charconv>
 #include <limits>
 #include <cstdio>
 
@@ -17,15 +15,6 @@ namespace {
 
 constexpr std::string_view kUsage =
     "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]";
-
-std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
-{
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
 
 int failed(const std::string& what)
 {
@@ -58,17 +47,17 @@ int runTap(const std::vector<std::string>& arguments)
         return usageError("tap", kUsage, "give the lyrics text with --text FILE");
     if (!tapsPath)
         return usageError("tap", kUsage, "give the tap times with --taps FILE");
-    std::optional<int> track;
+    std::optional<std::int64_t> track;
     if (trackText && !(track = wholeNumber(*trackText, 0, std::numeric_limits<int>::max())))
         return usageError("tap", kUsage, "\"" + *trackText + "\" is not a track number");
     int speed = lyrics::kNormalSpeed;
     if (speedText) {
-        const std::optional<int> given = wholeNumber(*speedText, lyrics::kMinSpeed, lyrics::kMaxSpeed);
+        const std::optional<std::int64_t> given = wholeNumber(*speedText, lyrics::kMinSpeed, lyrics::kMaxSpeed);
         if (!given)
             return usageError("tap", kUsage,
                 "the speed is a percentage from " + std::to_string(lyrics::kMinSpeed) + " to " +
                     std::to_string(lyrics::kMaxSpeed) + ", not \"" + *speedText + "\"");
-        speed = *given;
+        speed = static_cast<int>(*given);
     }
     if (lang && !chooseLanguage(lang, "", error))
         return usageError("tap", kUsage, error);
@@ -93,18 +82,17 @@ int runTap(const std::vector<std::string>& arguments)
     if (track) {
         if (*track < 1 || *track > song.TrackCount)
             return failed("the song has music tracks 1 to " + std::to_string(song.TrackCount) + ", not " + *trackText);
-        song.MelodyTrack = *track;
+        song.MelodyTrack = static_cast<int>(*track);
     }
 
     const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
-    const lyrics::SyllableSplitter splitter(*language);
-    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(lyrics::splitText(*text, splitter));
+    const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
     std::vector<double> songSeconds;
     songSeconds.reserve(taps->size());
     for (double tap : *taps)
         songSeconds.push_back(lyrics::songSecondsAtSpeed(tap, speed));
     const lyrics::TapPlan plan = lyrics::planTaps(song, syllables, 0, songSeconds, songLength,
-        [&song](std::string_view utf8) { return textcodec::fromUtf8(utf8, song.Encoding); });
+        textcodec::songEncoder(song.Encoding));
     if (!plan.placement.problems.empty())
         return failed(lyrics::problemText(plan.placement.problems.front()));
     lyrics::applyPlacement(song, plan.placement);

@@ -7,6 +7,7 @@
 #include "model/Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace tw::kar {
@@ -109,6 +110,15 @@ bool takeValueOptions(std::vector<std::string>& args, std::initializer_list<std:
     }
     args = std::move(rest);
     return true;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t lowest, std::int64_t highest)
+{
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
 }
 
 bool takeSongArgument(std::vector<std::string>& args, SongArgument& song, std::string_view missing, std::string& error)

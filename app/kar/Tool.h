@@ -41,6 +41,9 @@ using OptionValues = std::map<std::string, std::string, std::less<>>;
 bool takeValueOptions(std::vector<std::string>& args, std::initializer_list<std::string_view> names,
     OptionValues& values, std::string& error);
 
+// The whole number written in text, when it lies from lowest to highest.
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t lowest, std::int64_t highest);
+
 inline std::optional<std::string> optionValue(const OptionValues& values, std::string_view name)
 {
     const auto found = values.find(name);

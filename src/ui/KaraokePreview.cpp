@@ -1,7 +1,7 @@
 // The karaoke preview's breaking, layout, painting and clicks.
 #include "ui/KaraokePreview.h"
 
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 #include "ui/UiTexts.h"
 
 #include <QFontMetricsF>
@@ -72,10 +72,7 @@ void KaraokePreview::songChanged()
     m_stale = true;
     if (!isVisible())
         return;
-    const std::string encoding = m_song.Encoding;
-    m_screens = lyrics::karaokeScreens(m_song, [&encoding](std::string_view bytes) {
-        return textcodec::toUtf8(bytes, encoding);
-    });
+    m_screens = lyrics::karaokeScreens(m_song, textcodec::songDecoder(m_song.Encoding));
     m_stale = false;
     m_pane->update();
 }

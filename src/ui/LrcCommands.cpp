@@ -8,6 +8,7 @@
 #include "model/Encodings.h"
 #include "model/SongEdit.h"
 #include "model/Texts.h"
+#include "textcodec/SongConverters.h"
 #include "textcodec/TextCodec.h"
 #include "ui/EditHistory.h"
 #include "ui/UiTexts.h"
@@ -89,9 +90,7 @@ bool LrcCommands::exportLrc(bool enhanced)
         return false;
     const std::string path = fileSystemName(*chosen);
     try {
-        const std::string encoding = m_song.Encoding;
-        const std::string text = lyrics::writeLrc(m_song, {enhanced},
-            [&encoding](std::string_view bytes) { return textcodec::toUtf8(bytes, encoding); });
+        const std::string text = lyrics::writeLrc(m_song, {enhanced}, textcodec::songDecoder(m_song.Encoding));
         FileReplacement file(path);
         file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
         file.commit();
@@ -117,9 +116,7 @@ bool LrcCommands::importLrc()
     lyrics::PlacementPlan plan;
     try {
         const lyrics::LrcFile lrc = lyrics::readLrc(lrcFileText(readLrcBytes(path)));
-        const std::string encoding = m_song.Encoding;
-        plan = lyrics::planLrc(m_song, lrc,
-            [&encoding](std::string_view utf8) { return textcodec::fromUtf8(utf8, encoding); });
+        plan = lyrics::planLrc(m_song, lrc, textcodec::songEncoder(m_song.Encoding));
     } catch (const RuntimeFailure& failure) {
         showFailure(lrcReadFailed(*chosen, reasonOnly(failure.what(), path)));
         return false;

@@ -4,7 +4,7 @@
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SongText.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 #include "ui/EditHistory.h"
 #include "ui/UiTexts.h"
 
@@ -204,7 +204,7 @@ void LyricsPanel::placeLyrics()
 
     const lyrics::PlacementPlan plan =
         lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,
-            [encoding = m_song.Encoding](std::string_view utf8) { return textcodec::fromUtf8(utf8, encoding); });
+            textcodec::songEncoder(m_song.Encoding));
     if (!plan.problems.empty()) {
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
         return;

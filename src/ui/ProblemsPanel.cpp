@@ -2,7 +2,7 @@
 #include "ui/ProblemsPanel.h"
 
 #include "lyrics/SongText.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 #include "ui/UiTexts.h"
 
 #include <QHeaderView>
@@ -62,15 +62,8 @@ void ProblemsPanel::refresh()
     m_stale = true;
     if (!isVisible())
         return;
-    const std::string encoding = m_song.Encoding;
-    // The converters pass Windows-1252's undefined bytes as control characters; the core's own
-    // test refuses them, as the command-line tool's check does.
-    m_problems = lyrics::checkSong(
-        m_song,
-        [&encoding](std::string_view bytes) {
-            return lyrics::isWholeSongText(bytes, encoding) && textcodec::isWholeText(bytes, encoding);
-        },
-        [&encoding](std::string_view bytes) { return textcodec::toUtf8(bytes, encoding); });
+    m_problems =
+        lyrics::checkSong(m_song, textcodec::songTextCheck(m_song.Encoding), textcodec::songDecoder(m_song.Encoding));
     m_stale = false;
     fill();
 }

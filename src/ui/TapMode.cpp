@@ -2,7 +2,7 @@
 #include "ui/TapMode.h"
 
 #include "lyrics/SlotTimes.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/SongConverters.h"
 #include "ui/EditHistory.h"
 #include "ui/LyricsPanel.h"
 #include "ui/PageView.h"
@@ -141,7 +141,7 @@ bool TapMode::replan(Pass& pass)
 {
     lyrics::undoPlacement(m_song, pass.plan.placement);
     lyrics::TapPlan plan = lyrics::planTaps(m_song, pass.syllables, pass.first, pass.songSeconds, m_song.SongLength,
-        [encoding = m_song.Encoding](std::string_view utf8) { return textcodec::fromUtf8(utf8, encoding); });
+        textcodec::songEncoder(m_song.Encoding));
     if (!plan.placement.problems.empty()) {
         lyrics::applyPlacement(m_song, pass.plan.placement);
         m_notice(QString::fromStdString(lyrics::problemText(plan.placement.problems.front())));

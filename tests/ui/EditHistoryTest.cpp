@@ -1,7 +1,7 @@
 // Safe editing through the window: undo and redo of every change, the modified mark in the
 // title, the question before unsaved work would be lost, the shift commands, and the lyric
 // box showing what Enter will store.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
@@ -56,18 +56,10 @@ MidiBuilder steps()
     return file;
 }
 
-class EditHistoryTest : public ::testing::Test {
+class EditHistoryTest : public ScriptedWindowTest {
 protected:
-    EditHistoryTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->fileCommands().setQuestion(messages);
-        window->show();
-    }
+    EditHistoryTest() { window->show(); }
 
-    void trigger(const char* item) { window->menuItem(item)->trigger(); }
     QString itemText(const char* item) const { return window->menuItem(item)->text(); }
     void loadMid(const fs::path& path)
     {
@@ -85,15 +77,8 @@ protected:
         window->lyricBox()->setText(text);
         QTest::keyClick(window->lyricBox(), Qt::Key_Return);
     }
-    QString status() const { return window->statusBar()->currentMessage(); }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
     TempDir dir;
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
     const fs::path songFile = steps().writeTo(dir / "steps.mid");
 };
 

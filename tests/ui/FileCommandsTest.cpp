@@ -2,7 +2,7 @@
 // the first page, the scroll bar, the messages of a failed load), Save As and Save (the
 // dialog's one remembered name, writing over the loaded file, failures that leave the file
 // on disk alone), cancelling, and a file named at start.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "model/Texts.h"
 #include "support/MidiBuilder.h"
@@ -122,17 +122,8 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public ScriptedWindowTest {
 protected:
-    FileCommandsTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->fileCommands().setQuestion(messages);
-    }
-
-    void trigger(const char* item) { window->menuItem(item)->trigger(); }
     void loadMid(const fs::path& path)
     {
         dialog.choose(qpath(path));
@@ -177,13 +168,7 @@ protected:
         return "[Tunewright Creator] " + texts::loadFailed(path.string()) + " (!)";
     }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
     TempDir dir;
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(song, player, &canvas);
 };
 
 TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)

@@ -2,7 +2,7 @@
 // window: every music track shown, the lyrics under their slots, a status bar line saying
 // that the layout was converted (taken back at the next load), and Save writing the
 // standard layout over it.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "model/Texts.h"
 #include "support/MidiBuilder.h"
@@ -47,30 +47,15 @@ MidiBuilder allTextInTheFirstTrack()
     return file;
 }
 
-class KarLayoutWindowTest : public ::testing::Test {
+class KarLayoutWindowTest : public ScriptedWindowTest {
 protected:
-    KarLayoutWindowTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->fileCommands().setQuestion(messages);
-    }
-
     void load(const char* item, const fs::path& path)
     {
         dialog.choose(QString::fromStdString(path.string()));
         window->menuItem(item)->trigger();
     }
-    QString statusLine() const { return window->statusBar()->currentMessage(); }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
     TempDir dir;
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(song, player, &canvas);
 };
 
 TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
@@ -80,7 +65,7 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     load("LoadKAR", file);
 
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
-    EXPECT_TRUE(statusLine().contains(converted)) << statusLine().toStdString();
+    EXPECT_TRUE(status().contains(converted)) << status().toStdString();
     EXPECT_FALSE(song.SourceIsKar) << "every chunk after the first is music";
     EXPECT_EQ(song.TrackCount, 2);
     EXPECT_EQ(std::as_const(song).TrackVisibility(2), kTrackShown);
@@ -98,7 +83,7 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     window->menuItem("Save")->trigger();
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
     load("LoadKAR", file);
-    EXPECT_FALSE(statusLine().contains(converted)) << "the line went with the file it was about";
+    EXPECT_FALSE(status().contains(converted)) << "the line went with the file it was about";
     EXPECT_TRUE(song.SourceIsKar);
     EXPECT_EQ(song.TrackCount, 2);
     EXPECT_EQ(song.Lyrics().nonEmpty(), lyrics);
@@ -106,9 +91,9 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
 
     // A MIDI load after a converted one takes the line back too.
     load("LoadKAR", allTextInTheFirstTrack().writeTo(dir / "other.kar"));
-    EXPECT_TRUE(statusLine().contains(converted)) << statusLine().toStdString();
+    EXPECT_TRUE(status().contains(converted)) << status().toStdString();
     load("LoadMID", file);
-    EXPECT_FALSE(statusLine().contains(converted));
+    EXPECT_FALSE(status().contains(converted));
     EXPECT_TRUE(dialog.allAnswered());
 }
 

@@ -1,7 +1,7 @@
 // The karaoke preview in the window: the current slot's screen without marks, the player
 // followed syllable by syllable and screen by screen, the colours painted, a click making a
 // syllable's slot current, and the screens kept up with edits, undo, loads and encodings.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
@@ -29,14 +29,10 @@ namespace {
 const std::map<Slot, std::string> kTwinkle{{0, "\\Twin"}, {2, "kle,"}, {4, " twin"}, {6, "kle"}, {8, "/lit"},
     {10, "tle"}, {12, " star"}, {20, "\\How"}, {22, " I"}, {24, " won"}, {26, "der"}};
 
-class KaraokePreviewTest : public ::testing::Test {
+class KaraokePreviewTest : public ScriptedWindowTest {
 protected:
     KaraokePreviewTest()
     {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->fileCommands().setQuestion(messages);
         std::vector<PlacedNote> notes;
         for (Slot s = 0; s <= 40; ++s)
             notes.push_back({s, 60, 0.25});
@@ -73,12 +69,6 @@ protected:
         ASSERT_EQ(song.Current(), s);
     }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
 };
 
 TEST_F(KaraokePreviewTest, TheMenuItemShowsTheDockWithF8)

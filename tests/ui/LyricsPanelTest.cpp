@@ -1,7 +1,7 @@
 // The lyrics panel through the window: words split into sung syllables, placed on the melody
 // from the current slot as one undo step, counted against the melody notes left, and a
 // loaded song's lyrics shown as text.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "lyrics/Placement.h"
 #include "support/MidiBuilder.h"
@@ -29,34 +29,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LyricsPanelTest : public ::testing::Test {
+class LyricsPanelTest : public ScriptedWindowTest {
 protected:
-    LyricsPanelTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->fileCommands().setQuestion(messages);
-        window->show();
-    }
+    LyricsPanelTest() { window->show(); }
 
     void open(const fs::path& path) { window->fileCommands().openAtStart(QString::fromStdString(path.string())); }
-    void trigger(const char* item) { window->menuItem(item)->trigger(); }
     ui::LyricsPanel& panel() { return window->lyricsPanel(); }
     void setText(const QString& text)
     {
         panel().textBox()->setPlainText(text);
         panel().textBox()->moveCursor(QTextCursor::End);
     }
-    QString status() const { return window->statusBar()->currentMessage(); }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
     TempDir dir;
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
 };
 
 TEST_F(LyricsPanelTest, LyricsTextOpensThePanelAndTheLoadNamesTheMelody)

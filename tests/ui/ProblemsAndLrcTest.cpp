@@ -2,7 +2,7 @@
 // and kept up with edits, a row taking the song to its slot; the lyrics exported as the LRC
 // writer gives them, through the atomic writer; an LRC file read in any encoding and placed
 // as one undo step.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "lyrics/Lrc.h"
 #include "lyrics/SongChecks.h"
@@ -49,17 +49,9 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class ProblemsAndLrcTest : public ::testing::Test {
+class ProblemsAndLrcTest : public ScriptedWindowTest {
 protected:
-    ProblemsAndLrcTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->fileCommands().setFileDialog(dialog);
-        window->fileCommands().setMessages(messages);
-        window->lrcCommands().setFileDialog(dialog);
-        window->lrcCommands().setMessages(messages);
-        window->show();
-    }
+    ProblemsAndLrcTest() { window->show(); }
 
     // A melody note on every fourth slot 0..64.
     void openMelody(const std::map<Slot, std::string>& lyrics = {})
@@ -94,19 +86,12 @@ protected:
             out.push_back(std::to_string(p.slot) + " " + p.kind + ": " + p.message);
         return out;
     }
-    QString status() const { return window->statusBar()->currentMessage(); }
     std::vector<std::pair<Slot, std::string>> lyricsOf() const
     {
         return {song.Lyrics().nonEmpty().begin(), song.Lyrics().nonEmpty().end()};
     }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    ScriptedFileDialog dialog;
-    RecordingMessageBoxes messages;
     TempDir dir;
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
 };
 
 TEST_F(ProblemsAndLrcTest, TheProblemsPaneListsTheChecksAndFollowsEditsAndUndo)

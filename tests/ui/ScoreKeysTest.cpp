@@ -1,7 +1,7 @@
 // Keys and wheel as music programs have them: the score view's keys move the current slot
 // with the page following, turn pages and play and stop; the wheel scrolls; the scroll
 // bar's Page Up goes earlier; the status bar tells where the current slot is.
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "support/RecordingCanvas.h"
 #include "ui/MainWindow.h"
@@ -22,11 +22,10 @@ namespace {
 
 using ui::MainWindow;
 
-class ScoreKeysTest : public ::testing::Test {
+class ScoreKeysTest : public ScriptedWindowTest {
 protected:
     ScoreKeysTest()
     {
-        QApplication::setQuitOnLastWindowClosed(false);
         // Track 1: notes at 0, 3, 14 and 30; track 2, hidden, at 7.
         openSong(song, player, {{{0, 60}, {3, 64}, {14, 67}, {30, 58}}, {{7, 48}}}, 40);
         song.TrackVisibility(2) = kTrackHidden;
@@ -37,11 +36,6 @@ protected:
         window->picture()->setFocus();
     }
     Slot page() const { return window->scrollBar()->value(); }
-
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(song, player, &canvas);
 };
 
 TEST_F(ScoreKeysTest, KeysMoveTheCurrentSlotWithThePageFollowing)

@@ -3,7 +3,7 @@
 // the output latency and the offset, snapped to a melody note within two slots; Backspace
 // takes one back and replays; the pass is one undo step. Also Play from Current Slot and the
 // Speed menu. (Tapping with the FluidSynth player at half speed: PlaybackFollowingTest.)
-#include "UiTestSupport.h"
+#include "ScriptedWindowTest.h"
 
 #include "support/RecordingCanvas.h"
 #include "ui/LyricsPanel.h"
@@ -43,13 +43,9 @@ ui::TransportControl& transportOf(ui::MainWindow& window)
     return *qobject_cast<ui::TransportControl*>(window.transport());
 }
 
-class TapModeTest : public ::testing::Test {
+class TapModeTest : public ScriptedWindowTest {
 protected:
-    TapModeTest()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        window->show();
-    }
+    TapModeTest() { window->show(); }
 
     // The melody (track 1) at slots 8, 20, 24, 28, 40 and 60, a bass note at 30; a slot is
     // 0.125 s until slot 32 (4 s), then 0.25 s when the tempo halves.
@@ -74,16 +70,10 @@ protected:
     }
     void stop() { transportOf(*window).stopButton()->click(); }
     void enter() { QTest::keyClick(window->lyricBox(), Qt::Key_Return); }
-    void trigger(const char* item) { window->menuItem(item)->trigger(); }
     ui::LyricsPanel& panel() { return window->lyricsPanel(); }
     Lyrics lyrics() const { return song.Lyrics().nonEmpty(); }
-    QString status() const { return window->statusBar()->currentMessage(); }
     QString selected() { return panel().textBox()->textCursor().selectedText(); }
 
-    Song song;
-    FakePlayer player;
-    RecordingCanvas canvas;
-    std::unique_ptr<ui::MainWindow> window = std::make_unique<ui::MainWindow>(song, player, &canvas);
 };
 
 TEST_F(TapModeTest, ATapLandsWhereTheMusicIsLessLatencyAndOffsetAtAnySpeed)
@@ -246,11 +236,11 @@ TEST_F(TapModeTest, KeysAreTheirOwnWhenNotPlayingOrNotTappingAndTapsStopWithTheW
 TEST_F(TapModeTest, TapOffsetIsAskedInMilliseconds)
 {
     QTimer::singleShot(0, window.get(), [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->intValue(), 0);
-        dialog->setIntValue(120);
-        dialog->accept();
+        auto* asked = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->intValue(), 0);
+        asked->setIntValue(120);
+        asked->accept();
     });
     trigger("TapOffset");
     EXPECT_EQ(window->tapMode().offsetMs(), 120);

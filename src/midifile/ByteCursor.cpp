@@ -47,6 +47,7 @@ void ByteCursor::clipWindow()
 
 void ByteCursor::fail(std::uint64_t pos) const
 {
+    m_failedAt = pos;
     throw RuntimeFailure(m_reason + " (reading byte " + std::to_string(pos) + " of " + std::to_string(m_fileSize) +
         ")");
 }

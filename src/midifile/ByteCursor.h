@@ -55,6 +55,10 @@ public:
     void require(std::uint64_t end);
 
     [[noreturn]] void fail(std::uint64_t pos) const;
+    // Where the last refused read was, so that a reader can tell the file's end from other
+    // faults; 0 after clearFailure().
+    std::uint64_t failedAt() const { return m_failedAt; }
+    void clearFailure() { m_failedAt = 0; }
 
     static constexpr int kMaxVlqBytes = 4;
     static constexpr std::uint64_t kMaxVlq = 0x0FFFFFFF;
@@ -71,6 +75,7 @@ private:
     std::uint64_t m_windowStart = 0;
     std::uint64_t m_windowLength = 0; // clipped to the limit
     std::uint64_t m_windowRaw = 0;    // as the source gave it
+    mutable std::uint64_t m_failedAt = 0;
 };
 
 } // namespace tw

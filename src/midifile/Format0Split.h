@@ -2,7 +2,9 @@
 // readers, the writer and the player read like any file of the program's own format.
 #pragma once
 
+#include "ByteCursor.h"
 #include "ByteSource.h"
+#include "ChunkDecoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,18 @@ constexpr std::uint64_t kMaxFormat0Bytes = 16 * 1024 * 1024;
 // ticks. Every track ends at the tick of the file's end-of-track event. A file that cannot
 // be walked, or is larger than kMaxFormat0Bytes, throws RuntimeFailure.
 std::vector<std::uint8_t> SplitFormat0(ByteSource& file);
+
+// The same image made from the file's decoded chunk.
+std::vector<std::uint8_t> splitImage(const DecodedChunk& chunk, ByteCursor& c, int division);
+
+// Where each event of a format-0 chunk that goes to the conductor track lies in the split
+// image, from the first byte of its delta time to just past it; {0, 0} for channel events.
+// The load finds the texts that saving leaves out by it, without making the image.
+struct ImageSpan {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+std::vector<ImageSpan> splitConductorSpans(const DecodedChunk& chunk);
 
 // The bytes the readers and the writer take for a file: the file itself, or the split image
 // of a format-0 file.

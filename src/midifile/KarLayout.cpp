@@ -2,9 +2,8 @@
 #include "KarLayout.h"
 
 #include "ByteCursor.h"
-#include "EventWalk.h"
-#include "HeaderFields.h"
-#include "KarTextReader.h"
+#include "Format0Split.h"
+#include "SongPass.h"
 #include "model/Texts.h"
 
 #include <algorithm>
@@ -38,124 +37,9 @@ std::string_view withoutMark(std::string_view lyric)
     return lyric;
 }
 
-// A text, lyric or track name event of a chunk.
-struct TextEvent {
-    Tick w;
-    std::uint8_t type;
-    std::uint64_t start; // first byte of its delta time
-    std::uint64_t end;   // just past its data
-    std::string text;
-
-    bool isLyricCandidate() const { return (type == kMetaText || type == kMetaLyric) && !isTagLine(text); }
-};
-
-// What the layout check and the choice of the lyric track need to know of a chunk.
-struct ChunkSummary {
-    bool sounds = false; // holds a note-on with a velocity above 0
-    bool namedKaraoke = false;
-    bool namedWords = false;
-    bool holdsK = false; // a text event with "@K"
-    bool holdsL = false; // a text event with "@L"
-    std::uint64_t lyricEvents = 0; // lyric events (FF 05) that are not tag lines
-    std::uint64_t textLines = 0;   // text events (FF 01) that are not tag lines
-    std::uint64_t markedLines = 0; // of those, the ones that start a paragraph or a line
-
-    void count(const TextEvent& e)
-    {
-        if (e.type == kMetaTrackName) {
-            namedKaraoke = namedKaraoke || e.text == kKaraokeTrackName;
-            namedWords = namedWords || e.text == kWordsTrackName;
-            return;
-        }
-        if (e.type == kMetaText) {
-            holdsK = holdsK || contains(e.text, "@K");
-            holdsL = holdsL || contains(e.text, "@L");
-        }
-        if (e.isLyricCandidate()) {
-            ++(e.type == kMetaLyric ? lyricEvents : textLines);
-            if (e.type == kMetaText && withoutMark(e.text).size() < e.text.size())
-                ++markedLines;
-        }
-    }
-};
-
-// Gathers every text, lyric and track name event of a chunk, and notes whether the chunk
-// sounds, walking it as the note reader does. The events are handed on only once the chunk
-// has been walked, since a chunk may be walked twice (walk::walkChunk).
-class TextWalk {
-public:
-    explicit TextWalk(ByteCursor& c) : m_c(c) {}
-
-    bool sounds() const { return m_sounds; }
-    std::vector<TextEvent>& events() { return m_events; }
-
-    void restart()
-    {
-        m_sounds = false;
-        m_events.clear();
-    }
-    void add(Tick, std::uint8_t, std::uint8_t) { m_sounds = true; }
-    void close(Tick, std::uint8_t, std::uint8_t) {}
-    void meta(const walk::MetaEvent& e)
-    {
-        if (e.type != kMetaText && e.type != kMetaLyric && e.type != kMetaTrackName)
-            return;
-        // An event whose delta time is a stray data byte cannot be left out alone; it stays
-        // where it is, unread, like any event the layout does not know.
-        if (e.afterStrayByte)
-            return;
-        m_events.push_back(TextEvent{e.w, e.type, e.start, e.data + e.length, m_c.text(e.data, e.length)});
-    }
-
-private:
-    ByteCursor& m_c;
-    bool m_sounds = false;
-    std::vector<TextEvent> m_events;
-};
-
-// Walks track chunks 1..last by their declared lengths, as the writer copies them, and gives
-// visit(number, event) the text events of chunks first..last (1 for the first chunk). The
-// running status starts afresh at the second chunk, as for the note reader's first music
-// track, and is carried on from there. Returns whether each chunk from first on sounds.
-template <typename Visit> std::vector<bool> walkChunks(ByteCursor& c, int first, int last, Visit visit)
-{
-    std::uint64_t pos = 8 + std::uint64_t{c.bigEndian32(4)};
-    std::uint8_t status = 0;
-    std::vector<bool> sounds;
-    for (int number = 1; number <= last; ++number) {
-        if (!c.tagAt(pos, "MTrk"))
-            throw RuntimeFailure("track chunk " + std::to_string(number) + " is missing");
-        const std::uint64_t end = pos + 8 + c.bigEndian32(pos + 4);
-        if (number <= 2)
-            status = 0;
-        TextWalk walker(c);
-        c.limitTo(end, "track chunk " + std::to_string(number) + " has no end-of-track event within its chunk");
-        walk::walkChunk(c, pos + 8, end, status, walker);
-        c.limitToFile();
-        if (number >= first) {
-            for (TextEvent& e : walker.events())
-                visit(number, std::move(e));
-            sounds.push_back(walker.sounds());
-        }
-        pos = end;
-    }
-    return sounds;
-}
-
-std::vector<ChunkSummary> summarise(ByteCursor& c, int first, int last)
-{
-    std::vector<ChunkSummary> chunks(static_cast<std::size_t>(last - first + 1));
-    std::vector<bool> sounds = walkChunks(c, first, last,
-        [&](int number, const TextEvent& e) { chunks[static_cast<std::size_t>(number - first)].count(e); });
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-        chunks[i].sounds = sounds[i];
-    return chunks;
-}
-
 // Where the lyrics are looked for. A karaoke file's text events are its lyrics; a MIDI
 // file's text events are as often remarks and credits, so they count only in a chunk that
 // lays them out as karaoke lyrics, with paragraph and line marks.
-enum class LyricSearch { Karaoke, Midi };
 
 // The chunk whose lyrics the song takes (1 for the first), or 0 when none holds any.
 int chooseLyricChunk(const std::vector<ChunkSummary>& chunks, LyricSearch search)
@@ -256,21 +140,112 @@ private:
 
 } // namespace
 
+void ChunkSummary::count(const TextEvent& e)
+{
+    if (e.type == kMetaTrackName) {
+        namedKaraoke = namedKaraoke || e.text == kKaraokeTrackName;
+        namedWords = namedWords || e.text == kWordsTrackName;
+        return;
+    }
+    if (e.type == kMetaText) {
+        holdsK = holdsK || contains(e.text, "@K");
+        holdsL = holdsL || contains(e.text, "@L");
+    }
+    if (e.isLyricCandidate()) {
+        ++(e.type == kMetaLyric ? lyricEvents : textLines);
+        if (e.type == kMetaText && withoutMark(e.text).size() < e.text.size())
+            ++markedLines;
+    }
+}
+
+bool TextEvent::isLyricCandidate() const { return (type == kMetaText || type == kMetaLyric) && !isTagLine(text); }
+
+void TextsCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
+{
+    if (m_mode == Mode::ByChannel) {
+        splitChunk(chunk, c);
+        return;
+    }
+    const int number = chunk.number + 1;
+    ChunkSummary& summary = summaryOf(number);
+    chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t i) {
+        if (e.isNoteOn()) {
+            summary.sounds = true;
+            return;
+        }
+        // An event whose delta time is a stray data byte cannot be left out alone; it stays
+        // where it is, unread, like any event the layout does not know.
+        if (!e.isMeta() || (e.a != kMetaText && e.a != kMetaLyric && e.a != kMetaTrackName) ||
+            (e.flags & DecodedEvent::kAfterStrayByte))
+            return;
+        TextEvent text{number, w, e.a, chunk.startOf(i), chunk.fileOffset(e.data) + e.length,
+            c.text(chunk.fileOffset(e.data), e.length)};
+        summary.count(text);
+        m_events.push_back(std::move(text));
+    });
+}
+
+// A format-0 chunk as the split image has it: its texts in the conductor (chunk 1), at their
+// places in the image, and a sounding track for each channel with notes.
+void TextsCollector::splitChunk(const DecodedChunk& chunk, ByteCursor& c)
+{
+    const std::vector<ImageSpan> spans = splitConductorSpans(chunk);
+    ChunkSummary& conductor = summaryOf(1);
+    std::array<bool, 16> used{};
+    std::array<bool, 16> sounds{};
+    chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t i) {
+        if (e.isChannel()) {
+            used[e.status & 0x0F] = true;
+            sounds[e.status & 0x0F] = sounds[e.status & 0x0F] || e.isNoteOn();
+            return;
+        }
+        if (!e.isMeta() || (e.a != kMetaText && e.a != kMetaLyric && e.a != kMetaTrackName))
+            return;
+        TextEvent text{1, w, e.a, spans[i].start, spans[i].end, c.text(chunk.fileOffset(e.data), e.length)};
+        conductor.count(text);
+        m_events.push_back(std::move(text));
+    });
+    int number = 1;
+    for (std::size_t channel = 0; channel < used.size(); ++channel)
+        if (used[channel])
+            summaryOf(++number).sounds = sounds[channel];
+}
+
+ChunkSummary& TextsCollector::summaryOf(int number)
+{
+    if (m_summaries.size() < static_cast<std::size_t>(number))
+        m_summaries.resize(static_cast<std::size_t>(number));
+    return m_summaries[static_cast<std::size_t>(number - 1)];
+}
+
+FileLayout karLayoutOf(const TextsCollector& texts, int chunkCount)
+{
+    const std::vector<ChunkSummary>& chunks = texts.summaries();
+    if (chunkCount < 3 || chunks.size() < 3)
+        return FileLayout::Converted;
+    const ChunkSummary& info = chunks[1];
+    const ChunkSummary& words = chunks[2];
+    if (info.sounds || words.sounds)
+        return FileLayout::Converted;
+    bool marked = info.holdsK || info.namedKaraoke || words.namedWords || words.holdsL;
+    return marked ? FileLayout::Standard : FileLayout::Converted;
+}
+
 FileLayout FindKarLayout(ByteSource& file)
 {
     try {
         ByteCursor c(file);
-        if (!c.tagAt(0, "MThd"))
+        const std::optional<FileHeader> header = readFileHeader(c);
+        if (!header)
             return FileLayout::Standard;
-        if (header::field16(c, 10, "track count") < 3)
+        if (header->trackCount < 3)
             return FileLayout::Converted;
-        std::vector<ChunkSummary> chunks = summarise(c, 2, 3);
-        const ChunkSummary& info = chunks[0];
-        const ChunkSummary& words = chunks[1];
-        if (info.sounds || words.sounds)
-            return FileLayout::Converted;
-        bool marked = info.holdsK || info.namedKaraoke || words.namedWords || words.holdsL;
-        return marked ? FileLayout::Standard : FileLayout::Converted;
+        TextsCollector texts(TextsCollector::Mode::ByChunk);
+        std::array<ChunkReader*, 1> readers{&texts};
+        const PassResult pass = decodeChunks(c, *header, readers, 0, 3);
+        if (pass.end != PassResult::End::Complete)
+            return FileLayout::Standard;
+        return karLayoutOf(texts, header->trackCount);
     } catch (const RuntimeFailure&) {
         return FileLayout::Standard;
     }
@@ -283,79 +258,50 @@ FileLayout chooseKarLayout(Song& song, ByteSource& file)
     return layout;
 }
 
-namespace {
-
-// The texts of a file whose lyrics are not in a words track of the standard layout: the
-// lyrics and the tag lines of every track, and the events that saving leaves out (see
-// ReadConvertedKarText). False, with the song untouched, when a MIDI search finds no lyrics.
-bool takeTextsWhereTheyAre(Song& song, ByteSource& file, LyricSearch search)
+bool takeTextsWhereTheyAre(Song& song, const TextsCollector& texts, LyricSearch search)
 {
-    ByteCursor c(file);
-    if (!c.tagAt(0, "MThd"))
-        throw RuntimeFailure("the file does not begin with a MIDI header");
-    const int chunkCount = header::field16(c, 10, "track count");
-    const std::vector<ChunkSummary> chunks = summarise(c, 1, chunkCount);
+    const std::vector<ChunkSummary>& chunks = texts.summaries();
     const int lyricChunk = chooseLyricChunk(chunks, search);
     if (search == LyricSearch::Midi && lyricChunk == 0)
         return false;
-    auto soundless = [&](int number) { return !chunks[static_cast<std::size_t>(number - 1)].sounds; };
+    auto soundless = [&](int number) {
+        return static_cast<std::size_t>(number) > chunks.size() || !chunks[static_cast<std::size_t>(number - 1)].sounds;
+    };
 
     std::vector<DroppedEvent> dropped;
-    auto drop = [&](int number, const TextEvent& e) { dropped.push_back({number, e.start, e.end - e.start}); };
+    auto drop = [&](const TextEvent& e) { dropped.push_back({e.number, e.start, e.end - e.start}); };
 
     // Tag lines of every track, the lyrics of the lyric track, the old tracks' names.
     TaggedLines lines(song);
     LineMarks marks;
-    walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
+    for (const TextEvent& e : texts.events()) {
         if (e.type == kMetaTrackName) {
-            if (soundless(number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
-                drop(number, e);
+            if (soundless(e.number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
+                drop(e);
         } else if (lines.take(e.text) || isTagLine(e.text)) {
-            drop(number, e);
-        } else if (number == lyricChunk) {
+            drop(e);
+        } else if (e.number == lyricChunk) {
             std::string lyric = marks.convert(e.text);
             if (!lyric.empty())
                 song.Lyrics().set(slotOfTick(e.w, song.Division), std::move(lyric));
-            drop(number, e);
+            drop(e);
         }
-    });
+    }
 
     // Then the same words elsewhere: a second lyric track would show them twice.
     if (lyricChunk != 0 && !song.Lyrics().nonEmpty().empty()) {
-        walkChunks(c, 1, chunkCount, [&](int number, const TextEvent& e) {
-            if (number == lyricChunk || !e.isLyricCandidate())
-                return;
+        for (const TextEvent& e : texts.events()) {
+            if (e.number == lyricChunk || !e.isLyricCandidate())
+                continue;
             const std::string& lyric = song.Lyrics()(slotOfTick(e.w, song.Division));
             if (!lyric.empty() && withoutMark(lyric) == withoutMark(e.text))
-                drop(number, e);
-        });
+                drop(e);
+        }
     }
 
     std::sort(dropped.begin(), dropped.end(),
         [](const DroppedEvent& a, const DroppedEvent& b) { return a.offset < b.offset; });
     song.DroppedEvents = std::move(dropped);
-    return true;
-}
-
-} // namespace
-
-void ReadConvertedKarText(Song& song, const std::string& path, ByteSource& file)
-{
-    song.TargetPath = path;
-    takeTextsWhereTheyAre(song, file, LyricSearch::Karaoke);
-}
-
-bool FindMidiLyrics(Song& song, ByteSource& file)
-{
-    return takeTextsWhereTheyAre(song, file, LyricSearch::Midi);
-}
-
-bool readKarTextOfLayout(Song& song, const std::string& path, ByteSource& file, FileLayout layout,
-    MessageSink& messages)
-{
-    if (layout == FileLayout::Standard)
-        return ReadKarText(song, path, file, messages);
-    ReadConvertedKarText(song, path, file);
     return true;
 }
 

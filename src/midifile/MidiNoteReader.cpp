@@ -1,13 +1,11 @@
-// The MIDI note reader: fills the note grid of every music track from a format-1 file.
+// The MIDI note reader: fills the note grid of every music track from the decoded chunks.
 #include "MidiNoteReader.h"
 
 #include "ByteCursor.h"
-#include "EventWalk.h"
-#include "HeaderFields.h"
+#include "model/GmInstruments.h"
 #include "model/Texts.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -15,6 +13,9 @@
 namespace tw {
 
 namespace {
+
+// A track filled before the song's length is known; boundSlots sets it after the pass.
+constexpr Slot kUnboundedSlots = std::numeric_limits<Slot>::max() / 2;
 
 // A sounding note takes at least three bytes of the track (a one-byte delta and two data
 // bytes under running status), so the track's length bounds its notes. Reserving that much
@@ -29,65 +30,95 @@ void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
     }
 }
 
-// Collects one track's notes. A note-off closes the most recent note of its pitch and
-// channel in the track: every stored status is a note-on 0x9n, so matching a note-off's
-// channel and matching a velocity-0 note-on's whole status byte both come down to the
-// channel, and the slot-by-slot search backwards always lands on the latest such note.
-// An index of that note per (channel, pitch) makes closing O(1).
-class NoteCollector {
-public:
-    NoteCollector(TrackRec& track, int division, Slot songLength, std::uint64_t trackBytes, ByteCursor& cursor)
-        : m_track(track), m_division(division), m_songLength(songLength), m_trackBytes(trackBytes), m_cursor(cursor)
-    {
-        restart();
-    }
+std::uint64_t bytesOf(const DecodedChunk& chunk)
+{
+    return (chunk.cutShortAt ? *chunk.cutShortAt : chunk.declaredEnd) - chunk.first;
+}
 
-    // An empty grid, for the first reading of the track and for a second one.
+} // namespace
+
+// Pairs note-offs with their note-ons. A note-off closes the most recent note of its pitch
+// and channel in its track: every stored status is a note-on 0x9n, so matching a note-off's
+// channel and matching a velocity-0 note-on's whole status byte both come down to the
+// channel. An index of that note per (channel, pitch) makes closing O(1).
+class NotePairing {
+public:
+    explicit NotePairing(int division) : m_division(division) { restart(); }
+
     void restart()
     {
-        m_track = TrackRec{};
-        m_track.createSlots(m_songLength);
-        reserveRoom(m_track, m_trackBytes);
         m_latest.fill(kNone);
         m_tick = -1;
-        m_named = false;
     }
 
-    void add(Tick w, std::uint8_t status, std::uint8_t pitch)
+    void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         NoteRec note;
         note.Time = w;
         note.Status = status;
         note.Pitch = pitch;
-        std::size_t index = m_track.addNote(slotAt(w), note);
+        const Slot s = slotAt(w);
+        std::size_t index = track.addNote(s, note, static_cast<std::uint16_t>(w - m_slotStart));
         m_latest[key(status, pitch)] = static_cast<std::uint32_t>(index);
     }
 
-    void close(Tick w, std::uint8_t status, std::uint8_t pitch)
+    void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         Slot s = slotAt(w);
-        if (!m_track.holdsSlot(s))
+        if (!track.holdsSlot(s))
             throw RuntimeFailure("a note-off at slot " + std::to_string(s) + " lies beyond the song's length");
         std::uint32_t index = m_latest[key(status, pitch)];
         if (index == kNone)
             return;
-        NoteRec& note = m_track.noteAt(index);
+        NoteRec& note = track.noteAt(index);
         // Whether open or already closed: an extra note-off re-closes the note.
         note.Time = w - note.Time;
     }
 
-    void meta(const walk::MetaEvent& e)
+    // The notes of a chunk into one track, with its name and first program.
+    void collect(const DecodedChunk& chunk, ByteCursor& c, TrackRec& track)
     {
-        if (e.type != 0x03 || m_named)
-            return;
-        m_named = true;
-        m_track.Name = m_cursor.text(e.data, std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+        restart();
+        bool named = false; // a later track-name event (a marker of some tools) is not the name
+        chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
+            if (e.isChannel()) {
+                switch (e.status >> 4) {
+                case 0x8: close(track, w, e.status, e.a); break;
+                case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
+                case 0xC:
+                    if (!track.FirstProgram)
+                        track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
+                    break;
+                default: break;
+                }
+            } else if (e.isMeta() && e.a == 0x03 && !named) {
+                named = true;
+                track.Name = c.text(chunk.fileOffset(e.data), std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+            }
+        });
     }
 
-    void program(Tick, std::uint8_t status, std::uint8_t number)
+    // The notes of a format-0 chunk into the track of each channel; `used` marks the
+    // channels that have any channel event, each of which becomes a track.
+    void route(const DecodedChunk& chunk, std::array<TrackRec, 16>& tracks, std::array<bool, 16>& used)
     {
-        if (!m_track.FirstProgram)
-            m_track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(status & 0x0F), number};
+        restart();
+        chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
+            if (!e.isChannel())
+                return;
+            const std::size_t channel = e.status & 0x0F;
+            TrackRec& track = tracks[channel];
+            used[channel] = true;
+            switch (e.status >> 4) {
+            case 0x8: close(track, w, e.status, e.a); break;
+            case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
+            case 0xC:
+                if (!track.FirstProgram)
+                    track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(channel), e.a};
+                break;
+            default: break;
+            }
+        });
     }
 
 private:
@@ -99,23 +130,76 @@ private:
     {
         if (w != m_tick) {
             m_slot = slotOfTick(w, m_division);
+            m_slotStart = firstTickOfSlot(m_slot, m_division);
             m_tick = w;
         }
         return m_slot;
     }
 
-    TrackRec& m_track;
     int m_division;
-    Slot m_songLength;
-    std::uint64_t m_trackBytes;
-    ByteCursor& m_cursor;
-    bool m_named = false; // a later track-name event (a marker of some tools) is not the name
     Tick m_tick = -1;
     Slot m_slot = 0;
+    Tick m_slotStart = 0;
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
 };
 
-} // namespace
+NotesCollector::NotesCollector(int division, Mode mode)
+    : m_division(division), m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
+{
+    slotOfTick(0, division); // a division of 0 fails here, before the first event
+}
+
+NotesCollector::~NotesCollector() = default;
+
+void NotesCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
+{
+    if (m_mode == Mode::ByChannel) {
+        for (std::size_t channel = 0; channel < m_byChannel.size(); ++channel) {
+            m_byChannel[channel].createSlots(kUnboundedSlots);
+            m_byChannel[channel].Origin = {chunk.number, static_cast<int>(channel)};
+        }
+        m_pairing->route(chunk, m_byChannel, m_channelUsed);
+        return;
+    }
+    if (chunk.number == 0)
+        return; // the first chunk is never music
+    if (m_byChunk.size() <= static_cast<std::size_t>(chunk.number))
+        m_byChunk.resize(static_cast<std::size_t>(chunk.number) + 1);
+    TrackRec& track = m_byChunk[static_cast<std::size_t>(chunk.number)];
+    track.createSlots(kUnboundedSlots);
+    track.Origin = {chunk.number, -1};
+    reserveRoom(track, bytesOf(chunk));
+    m_pairing->collect(chunk, c, track);
+}
+
+std::vector<TrackRec> NotesCollector::takeTracks(int first, Slot songLength)
+{
+    std::vector<TrackRec> tracks;
+    if (m_mode == Mode::ByChannel) {
+        for (std::size_t channel = 0; channel < m_byChannel.size(); ++channel) {
+            if (!m_channelUsed[channel])
+                continue;
+            TrackRec& track = m_byChannel[channel];
+            const std::optional<int> program =
+                track.FirstProgram ? std::optional<int>(track.FirstProgram->Program) : std::nullopt;
+            track.Name = channelTrackName(static_cast<int>(channel), program);
+            tracks.push_back(std::move(track));
+        }
+    } else {
+        for (std::size_t i = static_cast<std::size_t>(std::max(first, 1)); i < m_byChunk.size(); ++i)
+            tracks.push_back(std::move(m_byChunk[i]));
+    }
+    for (TrackRec& track : tracks)
+        track.boundSlots(songLength);
+    return tracks;
+}
+
+std::string channelTrackName(int channel, std::optional<int> program)
+{
+    if (channel == kDrumChannel)
+        return std::string(kDrumsName);
+    return std::string(gmInstrumentName(program.value_or(0) & 0x7F));
+}
 
 bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot songLength, MessageSink& messages)
 {
@@ -127,43 +211,50 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
     song.SourcePath = path;
     song.DroppedEvents.clear(); // they name bytes of the file read before
     ByteCursor c(file);
-    if (!c.tagAt(0, "MThd"))
+    const std::optional<FileHeader> header = readFileHeader(c);
+    if (!header)
         return fault(texts::missingHeader(path, texts::kMidiKind));
-    const std::uint64_t headerLength = c.bigEndian32(4);
-    if (header::field16(c, 8, "format") != 1)
+    if (header->format != 1)
         return fault(std::string(texts::kNotType1));
-    song.TrackCount = header::field16(c, 10, "track count");
-    song.Division = header::field16(c, 12, "division");
+    song.TrackCount = header->trackCount;
+    song.Division = header->division;
 
-    std::uint64_t chunk = 8 + headerLength;
-    if (!c.tagAt(chunk, "MTrk"))
+    if (!c.tagAt(header->firstChunk(), "MTrk"))
         return fault(texts::missingTrack(path, 0, texts::kMidiKind));
-    chunk += 8 + std::uint64_t{c.bigEndian32(chunk + 4)};
-    song.TrackCount -= 1; // the first track is never shown
-    if (song.SourceIsKar) {
-        // The information and words tracks; their "MTrk" marks are not checked.
-        for (int k = 0; k < 2; ++k)
-            chunk += 8 + std::uint64_t{c.bigEndian32(chunk + 4)};
-        song.TrackCount -= 2;
-    }
+    // The first track is never shown; a karaoke file's information and words tracks follow it.
+    const int leading = song.SourceIsKar ? 3 : 1;
+    song.TrackCount -= leading;
     if (song.TrackCount < 1)
         throw RuntimeFailure("the file has no music track");
 
     song.TrackList.assign(static_cast<std::size_t>(song.TrackCount), TrackRec{});
-    std::uint8_t status = 0; // running status, carried from one track to the next
-    for (int i = 1; i <= song.TrackCount; ++i) {
-        TrackRec& track = song.Tracks(i);
-        track.createSlots(songLength);
-        if (!c.tagAt(chunk, "MTrk"))
-            return fault(texts::missingTrack(path, i, texts::kMidiKind));
-        const std::uint64_t events = chunk + 8;
-        const std::uint64_t end = events + c.bigEndian32(chunk + 4);
-        c.limitTo(end, "music track " + std::to_string(i) + " has no end-of-track event within its chunk");
-        slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
-        NoteCollector notes(track, song.Division, songLength, c.limit() > events ? c.limit() - events : 0, c);
-        chunk = walk::walkChunk(c, events, end, status, notes).next;
-        c.limitToFile();
+    struct Reader final : ChunkReader {
+        Reader(Song& s, Slot length, int first) : song(s), songLength(length), leading(first), pairing(s.Division) {}
+        void chunk(const DecodedChunk& chunk, ByteCursor& c) override
+        {
+            TrackRec& track = song.Tracks(chunk.number - leading + 1);
+            track.createSlots(songLength);
+            track.Origin = {chunk.number, -1};
+            reserveRoom(track, bytesOf(chunk));
+            pairing.collect(chunk, c, track);
+        }
+        Song& song;
+        Slot songLength;
+        int leading;
+        NotePairing pairing;
+    };
+    slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
+    Reader reader(song, songLength, leading);
+    std::array<ChunkReader*, 1> readers{&reader};
+    const PassResult pass = decodeChunks(c, *header, readers, leading);
+    if (pass.end == PassResult::End::MissingChunk) {
+        const int number = pass.stoppedAt - leading + 1;
+        song.Tracks(number).createSlots(songLength); // the faulty track has its (empty) slots
+        return fault(texts::missingTrack(path, number, texts::kMidiKind));
     }
+    if (pass.end == PassResult::End::CutShort)
+        throw RuntimeFailure("the file ends in the middle of its data (reading byte " + std::to_string(pass.cutAt) +
+            " of " + std::to_string(pass.cutAt) + ")");
 
     song.TrackVisibilityList.resize(static_cast<std::size_t>(song.TrackCount), kTrackShown);
     return true;

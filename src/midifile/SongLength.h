@@ -2,12 +2,19 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "SongPass.h"
 #include "model/SlotMath.h"
 
 namespace tw {
 
-// Walks every track chunk with the note reader's event walk and returns the largest slot
-// of an event. A file that is not a MIDI file the readers could walk throws RuntimeFailure.
+// Decodes every track chunk (decodeChunks) and returns the largest slot of an event. A file
+// that is not a MIDI file the readers could walk, or that is cut short, throws RuntimeFailure.
 Slot ComputeSongLength(ByteSource& file);
+
+// The same, handing every chunk to `reader` on the way.
+Slot songLengthWith(ByteSource& file, ChunkReader& reader);
+
+// The message for a pass that stopped before the last chunk.
+std::string passStopReason(const PassResult& pass);
 
 } // namespace tw

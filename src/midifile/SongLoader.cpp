@@ -3,12 +3,17 @@
 
 #include "EncodingDetect.h"
 #include "Format0Split.h"
+#include "KarTextReader.h"
 #include "MidiNoteReader.h"
-#include "model/MelodyGuess.h"
+#include "PlayerEvents.h"
+#include "SongLength.h"
+#include "SongPass.h"
 #include "TimingReader.h"
+#include "model/MelodyGuess.h"
 #include "model/Texts.h"
 
 #include <optional>
+#include <vector>
 
 namespace tw {
 
@@ -40,50 +45,105 @@ LoadResult failed(LoadResult result, const std::string& path, MessageSink& messa
     return result;
 }
 
+// The music track that chunk t would have been, for the message that names a missing one.
+int musicTrackOfChunk(int t, bool asKar, const TextsCollector& texts, int chunkCount)
+{
+    if (t == 0)
+        return 0;
+    if (asKar && t <= 2)
+        return 1; // the first music track cannot be found
+    const bool standardKar = asKar && karLayoutOf(texts, chunkCount) == FileLayout::Standard;
+    return t - (standardKar ? 3 : 1) + 1;
+}
+
 } // namespace
 
-LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages)
+LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages,
+    LoadOptions options)
 {
     LoadResult result;
     resetForLoad(song, asKar);
-    try {
-        result.songLength = ReadSongTiming(song, file);
-        result.playerOpened = true;
-    } catch (const RuntimeFailure& failure) {
-        result.failure = failure.what();
-    }
-    song.SongLength = result.songLength;
-    song.Lyrics().recreate(result.songLength);
+    song.SourcePath = path;
+    song.DroppedEvents.clear(); // they name bytes of the file read before
+    song.PlayerEvents.reset();
+    song.SongLength = 0;
+    song.Lyrics().recreate(0);
     song.Current() = 0;
+    auto fault = [&](const std::string& text) {
+        messages.show(std::string(texts::kProgramTitle), text, MessageIcon::Exclamation);
+        return failed(result, path, messages);
+    };
 
     try {
-        SongImage image(file);
-        ByteSource& bytes = image.bytes();
-        if (image.isSplit()) {
+        ByteCursor c(file);
+        const std::optional<FileHeader> header = readFileHeader(c);
+        if (!header)
+            return fault(texts::missingHeader(path, texts::kMidiKind));
+        const bool split = header->format == 0 && header->trackCount == 1;
+        if (!split && header->format != 1)
+            return fault(std::string(texts::kNotType1));
+        if (split && file.size() > kMaxFormat0Bytes)
+            throw RuntimeFailure("the format-0 file is larger than " + std::to_string(kMaxFormat0Bytes >> 20) +
+                " MB, the most that is split into tracks");
+        song.TrackCount = header->trackCount;
+        song.Division = header->division;
+
+        TimingCollector timing;
+        NotesCollector notes(header->division, split ? NotesCollector::Mode::ByChannel : NotesCollector::Mode::ByChunk);
+        TextsCollector texts(split ? TextsCollector::Mode::ByChannel : TextsCollector::Mode::ByChunk);
+        std::optional<PlayerEventsCollector> player;
+        std::vector<ChunkReader*> readers{&timing, &notes, &texts};
+        if (options.playerEvents)
+            readers.push_back(&player.emplace(*header));
+        const PassResult pass = decodeChunks(c, *header, readers);
+        if (pass.end == PassResult::End::MissingChunk)
+            return fault(texts::missingTrack(path, musicTrackOfChunk(pass.stoppedAt, asKar, texts, header->trackCount),
+                texts::kMidiKind));
+        if (pass.end == PassResult::End::CutShort) {
+            result.cutShortAt = pass.cutAt;
+            result.cutChunkEnd = pass.cutChunkEnd;
+            throw RuntimeFailure(passStopReason(pass));
+        }
+        const Slot songLength = slotOfTick(pass.lastTick, header->division);
+        result.songLength = songLength;
+        result.playerOpened = true;
+
+        if (split) {
             result.layout = FileLayout::Split;
             song.SourceIsKar = false; // every track of the image after the conductor is music
         } else if (asKar) {
-            result.layout = chooseKarLayout(song, bytes);
+            result.layout = karLayoutOf(texts, header->trackCount);
+            song.SourceIsKar = result.layout == FileLayout::Standard;
         }
-        result.notesRead = ReadMidiNotes(song, path, bytes, result.songLength, messages);
-        if (!result.notesRead) {
-            result.failure.clear(); // the reader's message says what is wrong
-            return failed(result, path, messages);
-        }
+        const int leading = song.SourceIsKar ? 3 : 1;
+        if (!split && header->trackCount - leading < 1)
+            throw RuntimeFailure("the file has no music track");
+        song.TrackList = notes.takeTracks(leading, songLength);
+        song.TrackCount = static_cast<int>(song.TrackList.size());
+        if (song.TrackCount < 1)
+            throw RuntimeFailure("the file has no music track");
+        song.TrackVisibilityList.assign(song.TrackList.size(), kTrackShown);
+        song.SongLength = songLength;
+        song.Lyrics().recreate(songLength);
+        timing.moveInto(song);
+        result.notesRead = true;
         surveyTracks(song);
-        if (!result.playerOpened)
-            return failed(result, path, messages);
-        if (asKar) {
-            result.textRead = readKarTextOfLayout(song, path, bytes,
-                result.layout == FileLayout::Split ? FileLayout::Converted : result.layout, messages);
+
+        if (asKar && result.layout == FileLayout::Standard) {
+            result.textRead = ReadKarText(song, path, file, messages);
             if (!result.textRead)
                 return failed(result, path, messages);
+        } else if (asKar) {
+            song.TargetPath = path;
+            takeTextsWhereTheyAre(song, texts, LyricSearch::Karaoke);
+            result.textRead = true;
         } else {
-            result.lyricsFound = FindMidiLyrics(song, bytes);
+            result.lyricsFound = takeTextsWhereTheyAre(song, texts, LyricSearch::Midi);
         }
+        if (player)
+            song.PlayerEvents = player->finish(songLength);
     } catch (const RuntimeFailure& failure) {
-        if (result.failure.empty())
-            result.failure = failure.what();
+        result.failure = failure.what();
         return failed(result, path, messages);
     }
     song.Encoding = DetectSongEncoding(song);
@@ -91,7 +151,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     return result;
 }
 
-LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink& messages)
+LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink& messages, LoadOptions options)
 {
     std::optional<FileSource> file;
     try {
@@ -107,7 +167,7 @@ LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink
         result.failure = failure.what();
         return failed(result, path, messages);
     }
-    return loadSong(song, path, *file, asKar, messages);
+    return loadSong(song, path, *file, asKar, messages, options);
 }
 
 bool hasKaraokeExtension(const std::string& path)

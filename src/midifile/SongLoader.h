@@ -7,6 +7,7 @@
 #include "model/Failure.h"
 #include "model/Song.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
@@ -23,6 +24,10 @@ struct LoadResult {
     FileLayout layout = FileLayout::Standard;
     // A MIDI load found lyrics already in the file (FindMidiLyrics).
     bool lyricsFound = false;
+    // The file ends inside a track chunk: at this byte, of the `cutChunkEnd` its last chunk
+    // declares. 0 when it does not.
+    std::uint64_t cutShortAt = 0;
+    std::uint64_t cutChunkEnd = 0;
     // Why the load failed when no reader's message says it: the run-time failure's reason,
     // which the program does not show (tools may). Empty after a format fault or success.
     std::string failure;
@@ -33,26 +38,32 @@ struct LoadResult {
 // default text encoding, and shows every track.
 void resetForLoad(Song& song, bool asKar);
 
+struct LoadOptions {
+    // Also makes the song's events for the synthesizer (Song::PlayerEvents), in the same pass.
+    bool playerEvents = false;
+};
+
 // Loads path as a karaoke file (asKar) or a MIDI file, as Load KAR File and Load MID File
-// do: empties the information texts and TargetPath, sets SourceIsKar, shows every track,
-// finds SongLength and the song's timing in one walk (ReadSongTiming), re-creates Lyrics
-// to it with Current 0, checks a karaoke file's layout (chooseKarLayout), reads the notes
-// and, for a karaoke file whose notes were read, its text as its layout asks
-// (readKarTextOfLayout), or for a MIDI file the
-// lyrics it may already hold (FindMidiLyrics). A format-0 file is read through its split
-// image (SongImage) with the layout Split, its texts found as in a converted layout. Once the
-// notes are read it describes the tracks and guesses the melody (surveyTracks). Every message
-// goes to `messages` in the order the program shows them: a reader's format fault, then, for
-// any failed load, "An error has occured while loading " + path + ".". A load that succeeds
-// chooses the song's text encoding (DetectSongEncoding).
-//
-// A file whose song length cannot be found (the player cannot open it) still goes through
-// the note reader with a length of 0, so that a format fault is named; the load fails.
-LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages);
+// do, in one pass over the file's chunks (decodeChunks) that every reader shares: empties the
+// information texts and TargetPath, sets SourceIsKar, shows every track, and from the pass
+// takes SongLength (the slot of the last event of any chunk), the song's timing, the notes
+// of the music tracks (each knowing its chunk, or its channel for a format-0 file, which is
+// read as its split image would be, with the layout Split), the layout of a karaoke file
+// (karLayoutOf, SourceIsKar set to match) and the texts: for a karaoke file of the standard
+// layout by ReadKarText, whose own walk of the information and words tracks is the one
+// exception to the single pass; of another layout where they are (takeTextsWhereTheyAre);
+// for a MIDI file the lyrics it may already hold. Lyrics is re-created to the song length
+// with Current 0, the tracks are described and the melody guessed (surveyTracks), and the
+// text encoding chosen (DetectSongEncoding). Every message goes to `messages` in the order
+// the program shows them: a format fault ("Missing MIDI ..." naming the chunk, "This is not
+// a Type 1 MIDI file..."), then, for any failed load, "An error has occured while loading " +
+// path + ".". A file cut short fails with cutShortAt set.
+LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages,
+    LoadOptions options = {});
 
 // The same, reading the file at path from disk. A file that cannot be opened fails the
 // load with the second message alone.
-LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink& messages);
+LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink& messages, LoadOptions options = {});
 
 // True when a name is loaded as karaoke by default: it ends in ".kar" in any letter case.
 bool hasKaraokeExtension(const std::string& path);

@@ -4,11 +4,13 @@
 
 #include "Encodings.h"
 #include "LyricSheet.h"
+#include "PlayerSong.h"
 #include "TrackInfo.h"
 #include "SongTiming.h"
 #include "TrackRec.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct DroppedEvent {
 };
 
 struct Song {
+    Song() = default;
+
     int TrackCount = 0;   // music tracks held in Tracks, every one the file has
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
     int OctaveShift = 0;  // octaves by which the score is drawn lower (positive) or higher
@@ -51,6 +55,9 @@ struct Song {
     // The time signatures and tempo changes of every track chunk, as the load found them.
     MeterMap Meter;
     TempoMap Tempo;
+    // The song's events as the synthesizer plays them, made by the load's one pass over the
+    // file when it was asked for (the window's loads); null otherwise.
+    std::shared_ptr<const PlayerSong> PlayerEvents;
 
     // Set by the load of a karaoke file whose layout was converted, in file order; emptied
     // whenever the note reader starts on a file.

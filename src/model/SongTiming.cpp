@@ -105,27 +105,32 @@ std::vector<BarStart> MeterMap::barsBetween(Tick from, Tick to, int division) co
     return bars;
 }
 
+TempoMap::TempoMap(const std::vector<Change>& changes)
+{
+    for (const Change& c : changes)
+        if (c.tempo > 0)
+            m_added.push_back(c);
+    rebuild();
+}
+
 void TempoMap::add(Tick tick, std::int64_t microsecondsPerQuarter)
 {
     if (microsecondsPerQuarter <= 0)
         return;
     m_added.push_back({tick, microsecondsPerQuarter});
-    m_timelineStale = true;
+    rebuild();
 }
 
-const TempoMap::Timeline& TempoMap::timeline() const
+void TempoMap::rebuild()
 {
-    if (!m_timelineStale)
-        return m_timeline;
     std::vector<Change> sorted = lastPerTick(m_added);
     if (sorted.empty() || sorted.front().tick > 0)
         sorted.insert(sorted.begin(), Change{0, kDefaultTempo});
     std::vector<long double> totals(sorted.size(), 0.0L);
     for (std::size_t i = 1; i < sorted.size(); ++i)
         totals[i] = totals[i - 1] + static_cast<long double>(sorted[i].tick - sorted[i - 1].tick) * sorted[i - 1].tempo;
-    m_timeline = {std::move(sorted), std::move(totals)};
-    m_timelineStale = false;
-    return m_timeline;
+    m_changes = std::move(sorted);
+    m_startTotals = std::move(totals);
 }
 
 double TempoMap::secondsAt(Tick t, int division) const
@@ -134,12 +139,11 @@ double TempoMap::secondsAt(Tick t, int division) const
     if (t <= 0)
         return 0.0;
     // Tick-microseconds summed exactly enough in long double: ticks stay below 2^47.
-    const Timeline& line = timeline();
-    const auto after = std::lower_bound(line.changes.begin(), line.changes.end(), t,
+    const auto after = std::lower_bound(m_changes.begin(), m_changes.end(), t,
         [](const Change& c, Tick tick) { return c.tick < tick; });
-    const std::size_t i = static_cast<std::size_t>(after - line.changes.begin()) - 1; // the last before t
+    const std::size_t i = static_cast<std::size_t>(after - m_changes.begin()) - 1; // the last before t
     const long double total =
-        line.startTotals[i] + static_cast<long double>(t - line.changes[i].tick) * line.changes[i].tempo;
+        m_startTotals[i] + static_cast<long double>(t - m_changes[i].tick) * m_changes[i].tempo;
     return static_cast<double>(total / (static_cast<long double>(division) * 1e6L));
 }
 
@@ -149,13 +153,12 @@ Tick TempoMap::tickAt(double seconds, int division) const
     if (!(seconds > 0))
         return 0;
     const long double total = static_cast<long double>(seconds) * division * 1e6L; // tick-microseconds
-    const Timeline& line = timeline();
     // The last change whose start the time reaches.
     const std::size_t i =
-        static_cast<std::size_t>(std::upper_bound(line.startTotals.begin(), line.startTotals.end(), total) -
-            line.startTotals.begin()) - 1;
+        static_cast<std::size_t>(std::upper_bound(m_startTotals.begin(), m_startTotals.end(), total) -
+            m_startTotals.begin()) - 1;
     const long double reached =
-        std::floor(line.changes[i].tick + (total - line.startTotals[i]) / line.changes[i].tempo + 1e-9L);
+        std::floor(m_changes[i].tick + (total - m_startTotals[i]) / m_changes[i].tempo + 1e-9L);
     return reached > kMaxTick ? kMaxTick : static_cast<Tick>(reached);
 }
 

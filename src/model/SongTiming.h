@@ -50,9 +50,20 @@ private:
 };
 
 // Tempo changes (microseconds per quarter note) by tick; 500000 (120 per minute) until the first.
+// The map is complete whenever it can be read (no reading changes it), so the window, the
+// player and an export may read one map from several threads at once.
 class TempoMap {
 public:
     static constexpr std::int64_t kDefaultTempo = 500'000;
+
+    struct Change {
+        Tick tick;
+        std::int64_t tempo;
+    };
+
+    TempoMap() : m_changes{{0, kDefaultTempo}}, m_startTotals{0.0L} {}
+    // The changes as a file gives them, in any order: built once, as add() would one by one.
+    explicit TempoMap(const std::vector<Change>& changes);
 
     // A tempo of 0 is passed over. Of two at one tick the later added wins.
     void add(Tick tick, std::int64_t microsecondsPerQuarter);
@@ -63,23 +74,13 @@ public:
     Tick tickAt(double seconds, int division) const;
 
 private:
-    struct Change {
-        Tick tick;
-        std::int64_t tempo;
-    };
     // In tick order with one change per tick, starting with the one in force at tick 0, and
-    // the tick-microseconds from the song's start to each: built on the first reading after
-    // a change, so that a reading costs a search, not a pass over every change. (A map is
-    // therefore not read from two threads at once.)
-    struct Timeline {
-        std::vector<Change> changes;
-        std::vector<long double> startTotals;
-    };
-    const Timeline& timeline() const;
+    // the tick-microseconds from the song's start to each, so that a reading costs a search.
+    void rebuild();
 
     std::vector<Change> m_added;
-    mutable Timeline m_timeline;
-    mutable bool m_timelineStale = true;
+    std::vector<Change> m_changes;
+    std::vector<long double> m_startTotals;
 };
 
 } // namespace tw

@@ -21,27 +21,17 @@ TrackInfo describe(int number, const TrackRec& track)
     if (track.FirstProgram)
         info.Program = track.FirstProgram->Program;
 
-    std::bitset<16> channels;
-    track.forEachSlot([&](Slot, std::span<const NoteRec> notes) {
-        if (notes.size() == 1)
-            ++info.SoloNotes;
-        for (const NoteRec& n : notes) {
-            const int channel = n.Status & 0x0F;
-            channels.set(static_cast<std::size_t>(channel));
-            if (channel == kDrumChannel)
-                ++info.DrumNotes;
-            if (n.Pitch >= kSingingLowest && n.Pitch <= kSingingHighest)
-                ++info.NotesInSingingRange;
-            if (info.NoteCount == 0 || n.Pitch < info.LowestPitch)
-                info.LowestPitch = n.Pitch;
-            if (info.NoteCount == 0 || n.Pitch > info.HighestPitch)
-                info.HighestPitch = n.Pitch;
-            ++info.NoteCount;
-        }
-    });
-    for (std::size_t c = 0; c < channels.size(); ++c)
-        if (channels.test(c))
-            info.Channels.push_back(static_cast<int>(c) + 1);
+    // Counted as the notes were read: the survey does not go over them again.
+    const NoteCounts& counts = track.counts();
+    info.NoteCount = track.noteCount();
+    info.DrumNotes = counts.DrumNotes;
+    info.NotesInSingingRange = counts.NotesInSingingRange;
+    info.LowestPitch = counts.LowestPitch;
+    info.HighestPitch = counts.HighestPitch;
+    info.SoloNotes = track.soloSlots();
+    for (int c = 0; c < 16; ++c)
+        if (counts.Channels & (1u << c))
+            info.Channels.push_back(c + 1);
 
     if (info.isDrums())
         info.Instrument = kDrumsName;

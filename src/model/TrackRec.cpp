@@ -1,6 +1,9 @@
 // One music track's sparse note grid.
 #include "TrackRec.h"
 
+#include "GmInstruments.h"
+#include "TrackInfo.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -13,9 +16,19 @@ void TrackRec::createSlots(Slot songLength)
     m_slotCount = songLength + 1;
     Name.clear();
     FirstProgram.reset();
+    Origin = {};
     m_notes.clear();
     m_slotNumbers.clear();
     m_slotStart.clear();
+    m_onsets.clear();
+    m_counts = {};
+}
+
+void TrackRec::boundSlots(Slot songLength)
+{
+    if (!m_slotNumbers.empty() && m_slotNumbers.back() > songLength)
+        throw RuntimeFailure("a note at slot " + std::to_string(m_slotNumbers.back()) + " lies beyond the song's length");
+    m_slotCount = songLength + 1;
 }
 
 SlotRec TrackRec::Slots(Slot s) const
@@ -28,7 +41,9 @@ SlotRec TrackRec::Slots(Slot s) const
     return {notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin()))};
 }
 
-std::size_t TrackRec::addNote(Slot s, NoteRec note)
+std::size_t TrackRec::addNote(Slot s, NoteRec note) { return addNote(s, note, 0); }
+
+std::size_t TrackRec::addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("a note at slot " + std::to_string(s) + " lies beyond the song's length");
@@ -41,7 +56,37 @@ std::size_t TrackRec::addNote(Slot s, NoteRec note)
         m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
     }
     m_notes.push_back(note);
+    m_onsets.push_back(onsetInSlot);
+    const int channel = note.Status & 0x0F;
+    m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
+    m_counts.DrumNotes += channel == kDrumChannel ? 1 : 0;
+    m_counts.NotesInSingingRange += note.Pitch >= kSingingLowest && note.Pitch <= kSingingHighest ? 1 : 0;
+    if (m_counts.LowestPitch < 0 || note.Pitch < m_counts.LowestPitch)
+        m_counts.LowestPitch = note.Pitch;
+    if (note.Pitch > m_counts.HighestPitch)
+        m_counts.HighestPitch = note.Pitch;
     return m_notes.size() - 1;
+}
+
+Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
+{
+    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
+    if (it == m_slotNumbers.end() || *it != s)
+        throw RuntimeFailure("slot " + std::to_string(s) + " holds no note");
+    const std::size_t index = m_slotStart[static_cast<std::size_t>(it - m_slotNumbers.begin())] + k;
+    if (k >= notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin())).size())
+        throw RuntimeFailure("slot " + std::to_string(s) + " holds no note " + std::to_string(k));
+    return firstTickOfSlot(s, division) + m_onsets[index];
+}
+
+std::size_t TrackRec::soloSlots() const
+{
+    std::size_t solo = 0;
+    for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
+        const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
+        solo += end - m_slotStart[g] == 1 ? 1 : 0;
+    }
+    return solo;
 }
 
 void TrackRec::reserveNotes(std::size_t notes)
@@ -50,6 +95,7 @@ void TrackRec::reserveNotes(std::size_t notes)
     m_notes.reserve(m_notes.size() + notes);
     m_slotNumbers.reserve(m_slotNumbers.size() + groups);
     m_slotStart.reserve(m_slotStart.size() + groups);
+    m_onsets.reserve(m_onsets.size() + notes);
 }
 
 std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const

@@ -29,6 +29,23 @@ struct SlotRec {
     int Count() const { return static_cast<int>(Notes.size()); }
 };
 
+// Where a music track came from in the loaded file: a track chunk (0 for the first), or one
+// channel of the only chunk of a format-0 file. The player mutes and solos tracks by it.
+struct TrackOrigin {
+    int Chunk = -1;   // -1 for a track no file gave
+    int Channel = -1; // 0..15 for a channel of a split format-0 file; -1 for the whole chunk
+    bool operator==(const TrackOrigin&) const = default;
+};
+
+// What the track survey needs of a track's notes, counted as they are added.
+struct NoteCounts {
+    std::uint16_t Channels = 0;          // bit c set when a note is on channel c (0..15)
+    std::size_t DrumNotes = 0;           // on channel 10
+    std::size_t NotesInSingingRange = 0; // from C3 to C6
+    int LowestPitch = -1;
+    int HighestPitch = -1;
+};
+
 // A track's first program change, as its chunk holds it.
 struct ProgramChange {
     std::uint8_t Channel; // 0..15, as in the status byte
@@ -44,10 +61,13 @@ public:
     // kTrackNameMaxBytes, and its first program change.
     std::string Name;
     std::optional<ProgramChange> FirstProgram;
+    TrackOrigin Origin;
     static constexpr std::size_t kTrackNameMaxBytes = 255;
 
     // Gives the track its slots 0..songLength, all empty.
     void createSlots(Slot songLength);
+    // Sets the song length of a track filled before it was known: no note may lie beyond it.
+    void boundSlots(Slot songLength);
     // False for a track that a failed load never reached: it has no slots at all.
     bool hasSlots() const { return m_slotCount > 0; }
     // Number of slots the track was created with (SongLength + 1), 0 when it has none.
@@ -60,12 +80,20 @@ public:
     // Adds a note at the end of slot s. Notes arrive in slot order (the reader walks time
     // forward), so s is never below the slot of the previous note. Returns its index.
     std::size_t addNote(Slot s, NoteRec note);
+    // The same for a note whose note-on lies `onsetInSlot` ticks after the first tick of slot
+    // s (firstTickOfSlot), which a slot of any division holds in 16 bits.
+    std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot);
     // Room for up to `notes` more notes, for a reader that knows an upper bound: the track
     // then grows without copying. Room never written to takes address space, not memory.
     void reserveNotes(std::size_t notes);
     NoteRec& noteAt(std::size_t index) { return m_notes[index]; }
     const NoteRec& noteAt(std::size_t index) const { return m_notes[index]; }
     std::size_t noteCount() const { return m_notes.size(); }
+    // The tick of the note-on of the k-th note of slot s (numbered as in Slots(s).Notes).
+    Tick onsetTick(Slot s, std::size_t k, int division) const;
+    // Slots holding exactly one note; the other counts of the survey.
+    std::size_t soloSlots() const;
+    const NoteCounts& counts() const { return m_counts; }
 
     // The first slot after `after` that holds a note, if any.
     std::optional<Slot> nextSlotWithNotes(Slot after) const;
@@ -86,6 +114,8 @@ private:
     std::vector<NoteRec> m_notes;           // all notes of the track, in slot order
     std::vector<Slot> m_slotNumbers;        // the distinct slots that hold notes, ascending
     std::vector<std::uint32_t> m_slotStart; // index in m_notes of each slot's first note
+    std::vector<std::uint16_t> m_onsets;    // of each note: its note-on's ticks into its slot
+    NoteCounts m_counts;
 };
 
 } // namespace tw

@@ -101,12 +101,16 @@ void FluidSynthPlayer::Open()
         Close();
     setUnplayableReason({});
     try {
-        PlayerSong song = ReadPlayerSong(QFile::encodeName(FileName()).toStdString());
+        std::shared_ptr<const PlayerSong> song = this->song();
+        if (!song)
+            song = std::make_shared<const PlayerSong>(ReadPlayerSong(QFile::encodeName(FileName()).toStdString()));
+        if (!song->unplayable.empty())
+            throw RuntimeFailure(song->unplayable);
         ensureEngine();
-        m_engine->load(song.synthBytes);
+        m_engine->load(song->synthBytes);
         m_engine->setSpeed(Speed() / 100.0);
-        m_songLength = song.songLength;
-        m_division = song.division;
+        m_songLength = song->songLength;
+        m_division = song->division;
         m_playTo = 0;
         m_open = true;
     } catch (const RuntimeFailure& failure) {

@@ -2,12 +2,14 @@
 // slots, play a stretch of it, and raise the transport's notifications on the UI thread.
 #pragma once
 
+#include "model/PlayerSong.h"
 #include "model/SlotMath.h"
 
 #include <QObject>
 #include <QString>
 
 #include <limits>
+#include <memory>
 
 namespace tw {
 
@@ -22,6 +24,10 @@ public:
 
     // Settings, read by the next "Open" or "Play".
     void setFileName(const QString& name) { m_fileName = name; }
+    // The song's events as the load decoded them: "Open" plays these instead of reading
+    // FileName again. Null (the start): "Open" reads the file.
+    void setSong(std::shared_ptr<const PlayerSong> song) { m_song = std::move(song); }
+    const std::shared_ptr<const PlayerSong>& song() const { return m_song; }
     QString FileName() const { return m_fileName; }
     void setDeviceType(const QString& type) { m_deviceType = type; }
     QString DeviceType() const { return m_deviceType; }
@@ -87,6 +93,7 @@ protected:
 
 private:
     QString m_fileName;
+    std::shared_ptr<const PlayerSong> m_song;
     QString m_deviceType;
     int m_timeFormat = 0;
     Slot m_from = 0;

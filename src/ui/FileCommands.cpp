@@ -177,7 +177,7 @@ bool FileCommands::loadChosen(const QString& name, FileKind kind)
     LoadResult result;
     {
         BusyPointer busy;
-        const std::string outOfMemory = guarded([&] { result = loadSong(loaded, path, asKar, *m_messages); });
+        const std::string outOfMemory = guarded([&] { result = loadSong(loaded, path, asKar, *m_messages, {.playerEvents = true}); });
         if (!outOfMemory.empty()) {
             result = LoadResult{};
             result.failure = outOfMemory;
@@ -226,6 +226,7 @@ void FileCommands::openInPlayer(const QString& name)
 {
     guarded([&] {
         m_player.setFileName(name);
+        m_player.setSong(m_song.PlayerEvents);
         m_player.setDeviceType(kSequencer);
         m_player.Open();
         m_player.setTimeFormat(kTimeFormatSlots);

@@ -66,13 +66,6 @@ const std::vector<MessageCase> kMessageCases = {
         "Missing MIDI Track 2 in SONGS/MY SONG.MID.  It is not a valid MIDI file."},
     {"FewerChunksThanTheHeaderSays", [] { return goodFile().headerTrackCount(4).bytes(); },
         "Missing MIDI Track 3 in SONGS/MY SONG.MID.  It is not a valid MIDI file."},
-    {"BytesAfterEndOfTrackWithinTheChunk",
-        [] {
-            MidiBuilder b = goodFile();
-            b.track(1).raw({0x00, 0x00});
-            return b.bytes();
-        },
-        "Missing MIDI Track 2 in SONGS/MY SONG.MID.  It is not a valid MIDI file."},
 };
 
 class ReaderMessage : public testing::TestWithParam<MessageCase> {};

@@ -180,6 +180,15 @@ const std::vector<WalkCase> kWalkCases = {
             return fileOf({a, b});
         },
         {{{0, 0x90, 60, 0}}, {{0, 0x90, 61, 0}}}},
+    // The next chunk starts where the length says, as the writer copies it and players read it.
+    {"BytesAfterEndOfTrackWithinTheChunk",
+        [] {
+            MidiTrack a, b;
+            a.noteOn(0, 0, 60).endOfTrack().raw({0x00, 0x00});
+            b.noteOn(0, 0, 61).endOfTrack();
+            return fileOf({a, b});
+        },
+        {{{0, 0x90, 60, 0}}, {{0, 0x90, 61, 0}}}},
     {"ChunkLengthLargerThanItsEvents",
         [] {
             MidiTrack a;

@@ -61,8 +61,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
     format0.format(0);
     MidiBuilder noHeader = smallMidi(1);
     noHeader.headerTag("RIFF");
-    // A missing chunk keeps the player from opening the file, so the song length is 0 and
-    // the note reader names the missing track only if the tracks before it fit in slot 0.
+    // A missing chunk is named, however far the tracks before it reach.
     MidiBuilder missingTrack2(1, 96);
     missingTrack2.addTrack().endOfTrack();
     missingTrack2.addTrack().noteOn(0, 0, 60).noteOff(23, 0, 60).endOfTrack();
@@ -92,7 +91,8 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
             {"This is not a Type 1 MIDI file.  Please convert the file into a Type 1 MIDI file."}, false},
         {"second music track missing", false, missingTrack2.bytes(),
             {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid MIDI file."}, false},
-        {"second music track missing after a note beyond slot 0", false, missingAfterNotes.bytes(), {}, true},
+        {"second music track missing after a note beyond slot 0", false, missingAfterNotes.bytes(),
+            {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid MIDI file."}, false},
         {"karaoke text after an information track with extra bytes", true, textFault.bytes(),
             {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid Karaoke file."}, false},
         {"file cut inside its last track", false, truncated, {}, true},

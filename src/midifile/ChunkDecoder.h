@@ -1,0 +1,88 @@
+// The one decoding of a track chunk: its events in a compact list that every reader of the
+// file then visits, so no reader walks the chunk's bytes again.
+#pragma once
+
+#include "ByteCursor.h"
+#include "EventWalk.h"
+#include "model/SlotMath.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tw {
+
+// One event of a chunk, as decoded: 16 bytes, so that a chunk's list stays near the size of
+// the chunk itself. The end of track is not in the list (see DecodedChunk::endTick).
+struct DecodedEvent {
+    static constexpr std::uint8_t kMeta = 0xFF;
+    // Its delta time is a data byte that came where a status byte was expected before any
+    // status (read again as a delta): the event cannot be cut out on its own.
+    static constexpr std::uint8_t kAfterStrayByte = 1;
+    // Placeholder for a run of stray bytes whose delta times add up beyond 32 bits: no event.
+    static constexpr std::uint8_t kGap = 2;
+
+    std::uint32_t delta;  // ticks since the event before in the list (or the chunk's start)
+    std::uint32_t data;   // where its data starts, counted from the chunk's first event byte
+    std::uint32_t length; // bytes of data: a meta or system event's after its length
+    std::uint8_t status;  // channel status (a running status resolved), 0xF0..0xFE, or kMeta
+    std::uint8_t a;       // a meta event's type; a channel message's first data byte
+    std::uint8_t b;       // a channel message's second data byte (0 when it has one)
+    std::uint8_t flags;
+
+    bool isMeta() const { return status == kMeta; }
+    bool isChannel() const { return status < 0xF0; }
+    bool isNoteOn() const { return (status >> 4) == 0x9 && b != 0; }
+    // A note-off, or a note-on of velocity 0.
+    bool isNoteOff() const { return (status >> 4) == 0x8 || ((status >> 4) == 0x9 && b == 0); }
+};
+static_assert(sizeof(DecodedEvent) == 16);
+
+struct DecodedChunk {
+    int number = 0;                 // 0 for the file's first chunk
+    std::uint64_t tagAt = 0;        // where its "MTrk" stands
+    std::uint64_t first = 0;        // its first event byte
+    std::uint64_t declaredEnd = 0;  // first + the length its header declares
+    std::vector<DecodedEvent> events;
+    Tick endTick = 0;               // of its end of track (of its last event when cut short)
+    std::uint64_t endOfTrackEnd = 0; // just past its end-of-track event; 0 when cut short
+    walk::MetaLengths lengths = walk::MetaLengths::Variable; // the reading that fits the chunk
+    // The file ends inside the chunk, at this byte: the events are the complete ones before it.
+    std::optional<std::uint64_t> cutShortAt;
+
+    std::uint64_t fileOffset(std::uint32_t data) const { return first + data; }
+    // Where an event's delta time starts: the events lie one after another.
+    std::uint64_t startOf(std::size_t index) const
+    {
+        if (index == 0)
+            return first;
+        const DecodedEvent& before = events[index - 1];
+        return first + before.data + before.length;
+    }
+
+    // visit(tick, event, index) for every event in order.
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        Tick w = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const DecodedEvent& e = events[i];
+            w += e.delta;
+            if (!(e.flags & DecodedEvent::kGap)) [[likely]]
+                visit(w, e, i);
+        }
+    }
+};
+
+// Decodes the chunk whose "MTrk" stands at `tagAt` (its 8-byte header must be in the file)
+// into `out`, reusing its storage. `status` is the running status carried in, and out.
+// Meta lengths are read as variable-length quantities unless only one-byte lengths make the
+// chunk end at its declared end (walk::chunkMetaLengths). A chunk that runs past the file's
+// end gives its complete events and cutShortAt; any other fault of the chunk (no end of
+// track within its declared length, a delta time of five bytes...) throws RuntimeFailure.
+void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& status, DecodedChunk& out);
+
+// How many times this thread has walked a chunk's bytes with decodeChunk (a chunk that needs
+// its one-byte meta lengths counts twice), for the tests that hold every chunk to one walk.
+std::uint64_t chunkWalkCount();
+
+} // namespace tw

@@ -1,7 +1,10 @@
 // tunewright, the window program. `tunewright FILE` opens FILE at start, as Load KAR File
 // when its name ends in .kar (any letter case) and as Load MID File otherwise;
 // `tunewright --screenshot OUT.png FILE` shows FILE's first page, saves the window as a
-// picture and exits (the README's picture is made so, on the offscreen platform).
+// picture and exits (the README's picture is made so, on the offscreen platform). With
+// TW_FIRST_PAINT set, `tunewright FILE` reports when FILE's score was first painted and
+// quits (FirstPaint.h).
+#include "FirstPaint.h"
 #include "model/Song.h"
 #include "playback/FluidSynthPlayer.h"
 #include "ui/FileCommands.h"
@@ -121,7 +124,11 @@ int main(int argc, char** argv)
     if (!screenshot) {
         // Once the window is up, so that any message box stands over it.
         if (options->file)
-            QTimer::singleShot(0, &window, [&window, file = *options->file] { window.fileCommands().openAtStart(file); });
+            QTimer::singleShot(0, &window, [&window, file = *options->file] {
+                window.fileCommands().openAtStart(file);
+                if (tw::window::firstPaintTimed())
+                    tw::window::reportNextPaint(*window.picture());
+            });
         return QApplication::exec();
     }
 

@@ -47,7 +47,6 @@ void ByteCursor::clipWindow()
 
 void ByteCursor::fail(std::uint64_t pos) const
 {
-    m_failedAt = pos;
     throw RuntimeFailure(m_reason + " (reading byte " + std::to_string(pos) + " of " + std::to_string(m_fileSize) +
         ")");
 }
@@ -123,6 +122,23 @@ void ByteCursor::require(std::uint64_t end)
 {
     if (end > m_limit)
         fail(m_limit);
+}
+
+std::span<const std::uint8_t> ByteCursor::span(std::uint64_t pos, std::uint64_t n)
+{
+    if (n == 0)
+        return {};
+    require(pos + n);
+    if (pos < m_windowStart || pos + n > m_windowStart + m_windowLength) {
+        std::span<const std::uint8_t> w = m_source.window(pos, static_cast<std::size_t>(n));
+        if (w.size() < n)
+            fail(pos + w.size());
+        m_window = w.data();
+        m_windowStart = pos;
+        m_windowRaw = w.size();
+        clipWindow();
+    }
+    return {m_window + (pos - m_windowStart), static_cast<std::size_t>(n)};
 }
 
 std::string ByteCursor::text(std::uint64_t pos, std::uint64_t n)

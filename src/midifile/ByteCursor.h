@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ public:
     // The same, but nothing when it would run past the limit or be too long.
     std::optional<Vlq> tryVlq(std::uint64_t pos);
 
+    // The n bytes from pos (within the limit) in one piece, for a reader that walks them by
+    // index; they stay valid until the cursor is next asked for a byte outside them.
+    std::span<const std::uint8_t> span(std::uint64_t pos, std::uint64_t n);
+
     // n bytes from pos as text, one byte per character.
     std::string text(std::uint64_t pos, std::uint64_t n);
 
@@ -55,10 +60,6 @@ public:
     void require(std::uint64_t end);
 
     [[noreturn]] void fail(std::uint64_t pos) const;
-    // Where the last refused read was, so that a reader can tell the file's end from other
-    // faults; 0 after clearFailure().
-    std::uint64_t failedAt() const { return m_failedAt; }
-    void clearFailure() { m_failedAt = 0; }
 
     static constexpr int kMaxVlqBytes = 4;
     static constexpr std::uint64_t kMaxVlq = 0x0FFFFFFF;
@@ -75,7 +76,6 @@ private:
     std::uint64_t m_windowStart = 0;
     std::uint64_t m_windowLength = 0; // clipped to the limit
     std::uint64_t m_windowRaw = 0;    // as the source gave it
-    mutable std::uint64_t m_failedAt = 0;
 };
 
 } // namespace tw

@@ -3,7 +3,9 @@
 
 #include "model/Failure.h"
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -15,7 +17,8 @@ thread_local std::uint64_t t_walks = 0;
 
 struct Attempt {
     bool ended = false;            // reached its end of track
-    bool cut = false;              // ran into the file's end
+    bool outOfBytes = false;       // ran past the chunk's bytes, at failedAt
+    std::uint64_t failedAt = 0;
     bool sawLongLength = false;    // a meta length byte of 128 or more
     std::uint64_t endOfTrackEnd = 0;
     Tick endTick = 0;
@@ -23,18 +26,34 @@ struct Attempt {
     std::string failure;           // why it stopped, when neither ended nor cut
 };
 
-// One reading of the chunk's events: a delta time, then a status byte (or a data byte under
-// running status); meta events with their length, system events with a variable-length
-// quantity, channel messages by their kind.
-Attempt readEvents(ByteCursor& c, std::uint64_t first, std::uint8_t statusIn, walk::MetaLengths lengths,
-    std::vector<DecodedEvent>& events)
+// A read past the bytes the chunk has.
+struct OutOfBytes {
+    std::uint64_t at; // counted from the chunk's first event byte
+};
+
+// One reading of the chunk's events from its bytes: a delta time, then a status byte (or a
+// data byte under running status); meta events with their length, system events with a
+// variable-length quantity, channel messages by their kind.
+Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, walk::MetaLengths lengths,
+    DecodedChunk& out)
 {
     ++t_walks;
-    events.clear();
+    out.events.clear();
+    out.metas.clear();
+    // Most events take three or four bytes: room for that many saves copying the list.
+    out.events.reserve(bytes.size() / 3 + 1);
+    out.soundsNote = false;
     Attempt a;
     a.status = statusIn;
-    std::uint8_t& status = a.status;
-    std::uint64_t pos = first;
+    std::uint8_t status = statusIn;
+    const std::uint8_t* const p = bytes.data();
+    const std::uint64_t size = bytes.size();
+    auto at = [&](std::uint64_t i) {
+        if (i >= size) [[unlikely]]
+            throw OutOfBytes{i};
+        return p[i];
+    };
+    std::uint64_t pos = 0;
     Tick w = 0;
     std::uint64_t pendingDelta = 0; // ticks not yet given to an event of the list
     bool stray = false;
@@ -42,42 +61,61 @@ Attempt readEvents(ByteCursor& c, std::uint64_t first, std::uint8_t statusIn, wa
         for (;;) {
             const std::uint64_t start = pos;
             const bool afterStray = std::exchange(stray, false);
-            std::uint8_t x = c.at(pos);
+            std::uint8_t x = at(pos);
             std::uint64_t delta = x & 0x7F;
-            for (int bytes = 1; x & 0x80; ++bytes) {
-                if (bytes == ByteCursor::kMaxVlqBytes)
-                    throw RuntimeFailure("the delta time at byte " + std::to_string(start) + " is longer than " +
-                        std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
-                x = c.at(++pos);
+            for (int n = 1; x & 0x80; ++n) {
+                if (n == ByteCursor::kMaxVlqBytes) [[unlikely]]
+                    throw RuntimeFailure("the delta time at byte " + std::to_string(out.first + start) +
+                        " is longer than " + std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
+                x = at(++pos);
                 delta = (delta << 7) | (x & 0x7F);
             }
             w += static_cast<Tick>(delta);
             walk::checkTick(w);
             pendingDelta += delta;
             const std::uint64_t q = pos; // last byte of the delta
-            const std::uint8_t b = c.at(q + 1);
-            DecodedEvent e{};
+            const std::uint8_t b = at(q + 1);
+            DecodedEvent e;
+            e.flags = afterStray ? DecodedEvent::kAfterStrayByte : 0;
             std::uint64_t next = 0;
             if (b == 0xFF) {
-                const std::uint8_t type = c.at(q + 2);
+                const std::uint8_t type = at(q + 2);
                 if (type == 0x2F) {
-                    c.at(q + 3); // its length byte, unchecked, but it must be in the track
+                    at(q + 3); // its length byte, unchecked, but it must be in the track
                     a.ended = true;
-                    a.endOfTrackEnd = q + 4;
+                    a.endOfTrackEnd = out.first + q + 4;
                     a.endTick = w;
+                    a.status = status;
                     return a;
                 }
-                std::uint64_t length = 0;
-                const std::uint64_t data = walk::metaData(c, q + 3, length, lengths, a.sawLongLength);
+                std::uint64_t length = at(q + 3);
+                std::uint64_t data = q + 4;
+                if (length >= 0x80) {
+                    a.sawLongLength = true;
+                    if (lengths == walk::MetaLengths::Variable) {
+                        length &= 0x7F;
+                        for (int n = 1;; ++n) {
+                            if (n == ByteCursor::kMaxVlqBytes)
+                                throw RuntimeFailure("the variable-length quantity at byte " +
+                                    std::to_string(out.first + q + 3) + " is longer than " +
+                                    std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
+                            const std::uint8_t more = at(data++);
+                            length = (length << 7) | (more & 0x7F);
+                            if (!(more & 0x80))
+                                break;
+                        }
+                    }
+                }
                 next = data + length;
                 if (length > 0)
-                    c.at(next - 1); // the whole event must be in the chunk
+                    at(next - 1); // the whole event must be in the chunk
                 e.status = DecodedEvent::kMeta;
                 e.a = type;
-                e.data = static_cast<std::uint32_t>(data - first);
+                e.b = 0;
+                e.data = static_cast<std::uint32_t>(data);
                 e.length = static_cast<std::uint32_t>(length);
             } else {
-                std::uint8_t s = b;
+                std::uint8_t st = b;
                 std::uint64_t data = q + 2;
                 if (b < 0x80) {
                     if (status == 0) { // no status yet: the byte is read again as the next delta
@@ -85,55 +123,79 @@ Attempt readEvents(ByteCursor& c, std::uint64_t first, std::uint8_t statusIn, wa
                         stray = true;
                         continue;
                     }
-                    s = status;
+                    st = status;
                     data = q + 1;
                 } else {
                     status = b;
                 }
-                e.status = s;
-                switch (s >> 4) {
+                e.status = st;
+                switch (st >> 4) {
                 case 0xC:
                 case 0xD:
-                    e.a = c.at(data);
+                    e.a = at(data);
+                    e.b = 0;
                     next = data + 1;
                     break;
                 case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
-                    ByteCursor::Vlq n = c.vlq(q + 2);
-                    data = n.last + 1;
-                    next = data + n.value;
-                    if (n.value > 0)
-                        c.at(next - 1);
+                    std::uint64_t length = 0;
+                    std::uint64_t i = q + 2;
+                    for (int n = 1;; ++n) {
+                        const std::uint8_t more = at(i++);
+                        length = (length << 7) | (more & 0x7F);
+                        if (!(more & 0x80))
+                            break;
+                        if (n == ByteCursor::kMaxVlqBytes)
+                            throw RuntimeFailure("the variable-length quantity at byte " +
+                                std::to_string(out.first + q + 2) + " is longer than " +
+                                std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
+                    }
+                    data = i;
+                    next = data + length;
+                    if (length > 0)
+                        at(next - 1);
+                    e.a = 0;
+                    e.b = 0;
                     break;
                 }
-                default: // 0x8, 0x9, 0xA, 0xB, 0xE
-                    e.a = c.at(data);
-                    e.b = c.at(data + 1);
+                case 0x9:
+                    e.a = at(data);
+                    e.b = at(data + 1);
+                    out.soundsNote = out.soundsNote || e.b != 0;
+                    next = data + 2;
+                    break;
+                default: // 0x8, 0xA, 0xB, 0xE
+                    e.a = at(data);
+                    e.b = at(data + 1);
                     next = data + 2;
                     break;
                 }
-                e.data = static_cast<std::uint32_t>(data - first);
+                e.data = static_cast<std::uint32_t>(data);
                 e.length = static_cast<std::uint32_t>(next - data);
             }
             // Only stray bytes in a row can add up to more than 32 bits of ticks.
             while (pendingDelta > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
                 DecodedEvent gap{};
                 gap.delta = std::numeric_limits<std::uint32_t>::max();
-                gap.data = static_cast<std::uint32_t>(start - first);
+                gap.data = static_cast<std::uint32_t>(start);
                 gap.flags = DecodedEvent::kGap;
-                events.push_back(gap);
+                out.events.push_back(gap);
                 pendingDelta -= gap.delta;
             }
             e.delta = static_cast<std::uint32_t>(pendingDelta);
             pendingDelta = 0;
-            if (afterStray)
-                e.flags |= DecodedEvent::kAfterStrayByte;
-            events.push_back(e);
+            if (e.status >= 0xF0)
+                out.metas.push_back({w, static_cast<std::uint32_t>(out.events.size())});
+            out.events.push_back(e);
             pos = next;
             a.endTick = w;
         }
+    } catch (const OutOfBytes& stop) {
+        a.status = status;
+        a.outOfBytes = true;
+        a.failedAt = out.first + stop.at;
+        return a;
     } catch (const RuntimeFailure& failure) {
-        // The file's end is a cut; the chunk's own end, or any other fault, is not.
-        a.cut = c.limit() == c.fileSize() && c.failedAt() >= c.fileSize();
+        a.status = status;
         a.failure = failure.what();
         return a;
     }
@@ -150,28 +212,30 @@ void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& s
     out.first = tagAt + 8;
     out.declaredEnd = out.first + std::uint64_t{c.bigEndian32(tagAt + 4)};
     out.cutShortAt.reset();
-    c.limitTo(out.declaredEnd,
-        "track chunk " + std::to_string(number) + " has no end-of-track event within its chunk");
-    c.clearFailure();
+    // The chunk's bytes in one piece: as far as it declares, or to the file's end.
+    const std::uint64_t end = std::min(out.declaredEnd, c.fileSize());
+    const std::span<const std::uint8_t> bytes = c.span(out.first, end > out.first ? end - out.first : 0);
 
     const std::uint8_t statusIn = status;
-    Attempt chosen = readEvents(c, out.first, statusIn, walk::MetaLengths::Variable, out.events);
+    Attempt chosen = readEvents(bytes, statusIn, walk::MetaLengths::Variable, out);
     out.lengths = walk::MetaLengths::Variable;
     // One-byte meta lengths, as older karaoke writers wrote their long lines, are tried only
     // where the standard reading met a long length and does not end at the chunk's end.
     if (chosen.sawLongLength && !(chosen.ended && chosen.endOfTrackEnd == out.declaredEnd)) {
-        std::vector<DecodedEvent> other;
-        other.reserve(out.events.size());
-        c.clearFailure();
-        Attempt oneByte = readEvents(c, out.first, statusIn, walk::MetaLengths::OneByte, other);
+        DecodedChunk other;
+        other.first = out.first;
+        Attempt oneByte = readEvents(bytes, statusIn, walk::MetaLengths::OneByte, other);
         const bool fits = oneByte.ended && oneByte.endOfTrackEnd == out.declaredEnd;
         if (fits || (oneByte.ended && !chosen.ended)) {
             chosen = std::move(oneByte);
-            out.events.swap(other);
+            out.events.swap(other.events);
+            out.metas.swap(other.metas);
+            out.soundsNote = other.soundsNote;
             out.lengths = walk::MetaLengths::OneByte;
+        } else if (!chosen.ended) {
+            readEvents(bytes, statusIn, walk::MetaLengths::Variable, out); // the list of the reading kept
         }
     }
-    c.limitToFile();
     out.endTick = chosen.endTick;
     status = chosen.status;
     if (chosen.ended) {
@@ -179,10 +243,14 @@ void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& s
         return;
     }
     out.endOfTrackEnd = 0;
-    if (chosen.cut && out.declaredEnd > c.fileSize()) {
+    if (chosen.outOfBytes && out.declaredEnd > c.fileSize()) {
         out.cutShortAt = c.fileSize();
         return;
     }
+    if (chosen.outOfBytes)
+        throw RuntimeFailure("track chunk " + std::to_string(number) +
+            " has no end-of-track event within its chunk (reading byte " + std::to_string(chosen.failedAt) + " of " +
+            std::to_string(c.fileSize()) + ")");
     throw RuntimeFailure(chosen.failure);
 }
 

@@ -44,6 +44,14 @@ struct DecodedChunk {
     std::uint64_t first = 0;        // its first event byte
     std::uint64_t declaredEnd = 0;  // first + the length its header declares
     std::vector<DecodedEvent> events;
+    // The meta and system events among them, with their ticks, for the readers that want
+    // only those (timing, texts): they need not go over the whole list.
+    struct Other {
+        Tick w;
+        std::uint32_t index; // in events
+    };
+    std::vector<Other> metas;
+    bool soundsNote = false; // holds a note-on with a velocity above 0
     Tick endTick = 0;               // of its end of track (of its last event when cut short)
     std::uint64_t endOfTrackEnd = 0; // just past its end-of-track event; 0 when cut short
     walk::MetaLengths lengths = walk::MetaLengths::Variable; // the reading that fits the chunk
@@ -58,6 +66,13 @@ struct DecodedChunk {
             return first;
         const DecodedEvent& before = events[index - 1];
         return first + before.data + before.length;
+    }
+
+    // visit(tick, event, index) for every meta and system event in order.
+    template <typename Visit> void forEachOther(Visit visit) const
+    {
+        for (const Other& o : metas)
+            visit(o.w, events[o.index], static_cast<std::size_t>(o.index));
     }
 
     // visit(tick, event, index) for every event in order.

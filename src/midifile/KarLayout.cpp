@@ -168,11 +168,8 @@ void TextsCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
     }
     const int number = chunk.number + 1;
     ChunkSummary& summary = summaryOf(number);
-    chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t i) {
-        if (e.isNoteOn()) {
-            summary.sounds = true;
-            return;
-        }
+    summary.sounds = chunk.soundsNote;
+    chunk.forEachOther([&](Tick w, const DecodedEvent& e, std::size_t i) {
         // An event whose delta time is a stray data byte cannot be left out alone; it stays
         // where it is, unread, like any event the layout does not know.
         if (!e.isMeta() || (e.a != kMetaText && e.a != kMetaLyric && e.a != kMetaTrackName) ||

@@ -3,6 +3,7 @@
 #include "support/qt/NotificationLog.h"
 #include "PlaybackFixture.h"
 
+#include "midifile/SongLoader.h"
 #include "playback/FluidSynthPlayer.h"
 #include "support/TestPaths.h"
 
@@ -136,6 +137,28 @@ TEST_F(OfflinePlayer, OpenReadsTheSongLengthAndCloseThenOpenReopensTheSameSong)
     EXPECT_EQ(modes[0][0].toInt(), kModeStopped);
     EXPECT_EQ(modes[1][0].toInt(), kModeNotOpen);
     EXPECT_EQ(modes[2][0].toInt(), kModeStopped);
+}
+
+// The player plays the song as the load decoded it: the file is not read again, and may be
+// gone by then.
+TEST_F(OfflinePlayer, OpenPlaysTheSongTheLoadDecodedWithoutReadingTheFile)
+{
+    const std::filesystem::path path = busySong(16).writeTo(m_dir / "gone.mid");
+    Song song;
+    struct : MessageSink {
+        void show(const std::string&, const std::string&, MessageIcon) override {}
+    } sink;
+    ASSERT_TRUE(loadSong(song, path.string(), false, sink, {.playerEvents = true}).ok);
+    std::filesystem::remove(path);
+    m_player->setSong(song.PlayerEvents);
+    open(path);
+    ASSERT_TRUE(m_player->Playable()) << m_player->unplayableReason().toStdString();
+    EXPECT_EQ(m_player->SongLength(), song.SongLength);
+    m_player->setFrom(0);
+    m_player->setTo(song.SongLength);
+    m_player->Play();
+    EXPECT_TRUE(playToTheEnd());
+    EXPECT_EQ(m_player->PlayPosition(), song.SongLength);
 }
 
 TEST_F(OfflinePlayer, PlayWithWaitReturnsWhenTheStretchHasBeenPlayed)

@@ -35,6 +35,8 @@ void FakePlayer::Open()
     Facts facts;
     if (auto known = m_facts.find(FileName()); known != m_facts.end()) {
         facts = *known;
+    } else if (song()) { // the song as the load decoded it, as the real player takes it
+        facts = {song()->songLength, song()->unplayable.empty()};
     } else {
         try {
             const std::string path = FileName().toStdString();

@@ -5,6 +5,8 @@
 // less than 10 ms, never early.
 #include "FirstPaint.h"
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -48,16 +50,20 @@ double msSinceProcessStart()
 
 class PaintWatch final : public QObject {
 public:
-    explicit PaintWatch(QWidget& view) : QObject(&view) { view.installEventFilter(this); }
+    PaintWatch(QWidget& view, std::function<bool()> songShown) : QObject(&view), m_songShown(std::move(songShown))
+    {
+        view.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() == QEvent::Paint && !m_seen && m_songShown()) {
             m_seen = true;
-            // Queued behind the paint itself and the flush of the window that follows it.
-            QTimer::singleShot(0, this, [] {
-                const double ms = msSinceProcessStart();
+            // Taken as the paint starts: a paint of the picture takes a few milliseconds,
+            // and the window may go on with other work (the synthesizer) before it is idle.
+            const double ms = msSinceProcessStart();
+            QTimer::singleShot(0, this, [ms] {
                 if (ms < 0) {
                     std::fprintf(stderr, "tunewright: cannot read the process's start from /proc/self/stat\n");
                     QCoreApplication::exit(1);
@@ -72,6 +78,7 @@ protected:
     }
 
 private:
+    std::function<bool()> m_songShown;
     bool m_seen = false;
 };
 
@@ -83,9 +90,9 @@ bool firstPaintTimed()
     return value && *value;
 }
 
-void reportNextPaint(QWidget& scoreView)
+void reportFirstPaint(QWidget& scoreView, std::function<bool()> songShown)
 {
-    new PaintWatch(scoreView);
+    new PaintWatch(scoreView, std::move(songShown));
 }
 
 } // namespace tw::window

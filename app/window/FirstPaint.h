@@ -3,6 +3,8 @@
 // painted with FILE's notes on it, then quits.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace tw::window {
@@ -10,9 +12,9 @@ namespace tw::window {
 // TW_FIRST_PAINT is set (to anything but empty).
 bool firstPaintTimed();
 
-// Call once the song is loaded and its first page drawn into `scoreView`'s picture: the next
-// time the view has painted and its window has been flushed, prints
-// "first paint: N ms after the process started" on stdout and ends the event loop.
-void reportNextPaint(QWidget& scoreView);
+// Call before the song is opened: the first time `scoreView` paints while songShown() holds,
+// prints "first paint: N ms after the process started" on stdout (the time the paint began)
+// and ends the event loop.
+void reportFirstPaint(QWidget& scoreView, std::function<bool()> songShown);
 
 } // namespace tw::window

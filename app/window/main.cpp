@@ -124,10 +124,10 @@ int main(int argc, char** argv)
     if (!screenshot) {
         // Once the window is up, so that any message box stands over it.
         if (options->file)
-            QTimer::singleShot(0, &window, [&window, file = *options->file] {
-                window.fileCommands().openAtStart(file);
+            QTimer::singleShot(0, &window, [&window, &song, file = *options->file] {
                 if (tw::window::firstPaintTimed())
-                    tw::window::reportNextPaint(*window.picture());
+                    tw::window::reportFirstPaint(*window.picture(), [&song] { return song.Lyrics().created(); });
+                window.fileCommands().openAtStart(file);
             });
         return QApplication::exec();
     }

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <new>
 
 namespace tw {
@@ -27,6 +29,10 @@ FluidSynthPlayer::FluidSynthPlayer(const EngineSetup& setup, QObject* parent)
 {
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &FluidSynthPlayer::onClock);
+    connect(&m_engineWatch, &QTimer::timeout, this, [this] {
+        if (engineReady())
+            finishOpening();
+    });
     if (!offline())
         m_engineLoading = std::async(std::launch::async, [setup] { return std::make_unique<FluidEngine>(setup); });
 }
@@ -42,6 +48,40 @@ void FluidSynthPlayer::ensureEngine()
     else
         m_engine = std::make_unique<FluidEngine>(m_setup);
     takeNotices();
+}
+
+bool FluidSynthPlayer::engineReady() const
+{
+    return m_engine || !m_engineLoading.valid() ||
+        m_engineLoading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void FluidSynthPlayer::loadIntoEngine(const PlayerSong& song)
+{
+    ensureEngine();
+    m_engine->load(song.synthBytes);
+    m_engine->setSpeed(Speed() / 100.0);
+}
+
+void FluidSynthPlayer::finishOpening()
+{
+    if (!m_pending)
+        return;
+    m_engineWatch.stop();
+    const std::shared_ptr<const PlayerSong> song = std::exchange(m_pending, nullptr);
+    try {
+        loadIntoEngine(*song);
+    } catch (const RuntimeFailure& failure) {
+        m_open = false;
+        setUnplayableReason(QString::fromStdString(failure.what()));
+        setMode(kModeNotOpen);
+    } catch (const std::bad_alloc&) {
+        m_open = false;
+        setUnplayableReason(QStringLiteral("there is not enough memory to play it"));
+        setMode(kModeNotOpen);
+    }
+    if (m_engine)
+        takeNotices();
 }
 
 void FluidSynthPlayer::takeNotices()
@@ -66,12 +106,14 @@ int FluidSynthPlayer::DeviceMode() const
 {
     if (!m_open)
         return kModeNotOpen;
+    if (m_pending)
+        return kModeStopped;
     return m_engine->playing() ? kModePlaying : kModeStopped;
 }
 
 Slot FluidSynthPlayer::PlayPosition() const
 {
-    if (!m_open)
+    if (!m_open || m_pending)
         return 0;
     // The position lies within the latest play (or where a rewind put it), and so never
     // beyond the song.
@@ -80,12 +122,12 @@ Slot FluidSynthPlayer::PlayPosition() const
 
 Tick FluidSynthPlayer::PlayTick() const
 {
-    return m_open ? m_engine->currentTick() : 0;
+    return m_open && !m_pending ? m_engine->currentTick() : 0;
 }
 
 double FluidSynthPlayer::OutputLatency() const
 {
-    return m_open ? m_engine->outputLatency() : 0.0;
+    return m_open && !m_pending ? m_engine->outputLatency() : 0.0;
 }
 
 void FluidSynthPlayer::setSpeed(int percent)
@@ -106,9 +148,12 @@ void FluidSynthPlayer::Open()
             song = std::make_shared<const PlayerSong>(ReadPlayerSong(QFile::encodeName(FileName()).toStdString()));
         if (!song->unplayable.empty())
             throw RuntimeFailure(song->unplayable);
-        ensureEngine();
-        m_engine->load(song->synthBytes);
-        m_engine->setSpeed(Speed() / 100.0);
+        if (engineReady()) {
+            loadIntoEngine(*song);
+        } else {
+            m_pending = song;
+            m_engineWatch.start(kEndPollMs);
+        }
         m_songLength = song->songLength;
         m_division = song->division;
         m_playTo = 0;
@@ -130,6 +175,8 @@ void FluidSynthPlayer::Open()
 
 void FluidSynthPlayer::Close()
 {
+    m_pending.reset();
+    m_engineWatch.stop();
     const bool wasPlaying = m_mode == kModePlaying;
     if (m_engine)
         m_engine->unload();
@@ -143,6 +190,7 @@ void FluidSynthPlayer::Close()
 
 void FluidSynthPlayer::Play()
 {
+    finishOpening();
     if (!m_open)
         return;
     const bool wasPlaying = m_mode == kModePlaying;
@@ -185,6 +233,7 @@ void FluidSynthPlayer::waitForEnd()
 
 void FluidSynthPlayer::Stop()
 {
+    finishOpening();
     if (!m_open)
         return;
     m_engine->stop();
@@ -193,6 +242,7 @@ void FluidSynthPlayer::Stop()
 
 void FluidSynthPlayer::rewindToStart()
 {
+    finishOpening();
     if (!m_open)
         return;
     m_engine->park(0);
@@ -221,7 +271,7 @@ void FluidSynthPlayer::setStatusInterval(int ms)
 // last tick of a play started from the transport, PlayerResync.
 void FluidSynthPlayer::onClock()
 {
-    if (!m_open)
+    if (!m_open || m_pending)
         return;
     const bool ended = m_mode == kModePlaying && !m_engine->playing();
     const bool resync = ended && m_playFromTransport;
@@ -260,6 +310,7 @@ int FluidSynthPlayer::clockPeriodFrames() const
 
 void FluidSynthPlayer::advance(int frames)
 {
+    finishOpening();
     if (!offline() || !m_engine)
         return;
     while (frames > 0 && m_engine) {

@@ -40,9 +40,14 @@ public:
     // status bar; empty while all is well. noticeChanged comes when it changes.
     QString notice() const { return m_notices.join("; "); }
 
-    // The synthesizer, ready by the first "Open" (loading a SoundFont takes a moment, so a
-    // player with a device starts it at once, in the background).
-    FluidEngine* engine() { return m_engine.get(); }
+    // The synthesizer (loading a SoundFont takes a moment, so a player with a device starts
+    // it at once, in the background). An "Open" while it still loads does not wait for it:
+    // the song goes to it once it is ready, or at the first command that needs it.
+    FluidEngine* engine()
+    {
+        finishOpening();
+        return m_engine.get();
+    }
 
     // Offline output: renders `frames` of audio and runs the clock through them, so that
     // StatusTick comes every StatusInterval ms of rendered audio. Nothing else drives an
@@ -61,6 +66,10 @@ protected:
 private:
     bool offline() const { return m_setup.output == AudioOutput::Offline; }
     void ensureEngine();
+    bool engineReady() const;
+    // Gives the engine the song an "Open" left for it, waiting for the engine if need be.
+    void finishOpening();
+    void loadIntoEngine(const PlayerSong& song);
     void takeNotices();
     void onClock();
     void updateClock();
@@ -73,6 +82,8 @@ private:
     // With a device, the engine (and its SoundFont) loads in the background from the start.
     std::future<std::unique_ptr<FluidEngine>> m_engineLoading;
     std::unique_ptr<FluidEngine> m_engine;
+    std::shared_ptr<const PlayerSong> m_pending; // opened while the engine was still loading
+    QTimer m_engineWatch;
     QTimer m_clock;
     QStringList m_notices;
     bool m_open = false;

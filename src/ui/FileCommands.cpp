@@ -201,9 +201,12 @@ void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar
     guarded([&] { m_player.Close(); });
     m_song = std::move(loaded);
     m_history.clear();
-    openInPlayer(name);
     m_page.setUpScrollBar(m_song.SongLength);
     showFirstPage(asKar);
+    if (m_paintNow)
+        m_paintNow();
+    openInPlayer(name);
+    m_player.setFrom(m_page.FirstVisibleSlot());
 
     QStringList notices;
     notices << melodyNotice(m_song);

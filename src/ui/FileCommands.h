@@ -38,6 +38,9 @@ public:
     void setNotice(std::function<void(const QString&)> notice) { m_notice = std::move(notice); }
     // Runs before a load or a save touches anything: the window stops an audition there.
     void setBeforeFileWork(std::function<void()> before) { m_beforeFileWork = std::move(before); }
+    // Paints the score at once: a loaded song's first page is on screen before the
+    // synthesizer, which may still be loading its sounds, is given the song.
+    void setPaintNow(std::function<void()> paint) { m_paintNow = std::move(paint); }
     // Runs after a load replaced the song, once its first page is shown.
     void setLoaded(std::function<void()> loaded) { m_loaded = std::move(loaded); }
     // Runs after every load of a named file, with whether it replaced the song (the
@@ -98,6 +101,7 @@ private:
     std::function<void(const QString&)> m_notice;
     std::function<void()> m_beforeFileWork;
     std::function<void()> m_loaded;
+    std::function<void()> m_paintNow;
     std::function<void(const QString&, bool)> m_loadTried;
 };
 

@@ -119,6 +119,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     addDockWidget(Qt::RightDockWidgetArea, m_lyricsPanel);
     m_lyricsPanel->hide();
     buildEncodingMenu();
+    m_files->setPaintNow([this] { m_picture->repaint(); });
     m_files->setLoaded([this] {
         showEncoding();
         m_entry->showCurrentLyric();

@@ -312,6 +312,28 @@ TEST_F(OfflinePlayer, PlayingTheExampleSongFromStartToEnd)
 namespace tw::test {
 namespace {
 
+// An "Open" while the synthesizer still loads its sounds answers at once from the song, and
+// the song reaches the synthesizer once it is ready.
+TEST(RealTimePlayer, OpenDoesNotWaitForTheSynthesizer)
+{
+    const std::string soundFont = smallSoundFont();
+    if (soundFont.empty())
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    TempDir dir;
+    FluidSynthPlayer player(EngineSetup{AudioOutput::Silent, soundFont, kRate});
+    player.setFileName(QString::fromStdString(busySong(16).writeTo(dir / "song.mid").string()));
+    player.Open();
+    ASSERT_TRUE(player.Playable());
+    EXPECT_EQ(player.SongLength(), 16);
+    EXPECT_EQ(player.DeviceMode(), kModeStopped);
+    EXPECT_EQ(player.PlayPosition(), 0);
+    ASSERT_NE(player.engine(), nullptr);
+    EXPECT_TRUE(player.engine()->loaded());
+    player.Close();
+    player.Open(); // the engine is there now: the song goes to it at once
+    EXPECT_TRUE(player.engine()->loaded());
+}
+
 // The same player in real time, through the silent driver and the Qt event loop: commands
 // cross to the audio thread and the end of a play comes back by the clock.
 TEST(RealTimePlayer, PlaysUnheardWithTheSameCommandsAndNotifications)

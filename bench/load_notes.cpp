@@ -1,6 +1,7 @@
-// Loading the large generated song (bench/make-songs big.mid) with the load commands' steps
-// (the song's length from the file, then ReadMidiNotes): from disk through the reader's
-// window, from memory, and the two steps apart.
+// Loading the large generated song (bench/make-songs big.mid) as the load commands do (one
+// pass over the chunks that every reader shares): from disk, from memory, and, for
+// comparison, a pass that reads nothing but the song's length and one that reads the notes
+// alone.
 #include "BenchSupport.h"
 
 #include "midifile/ByteSource.h"

@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
@@ -10,7 +11,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON
 FUZZ_SECONDS ?= 60
 EXAMPLE    := examples/greensleeves.mid
 
-.PHONY: deps build run test test-fast test-asan release test-release package fuzz bench screenshot demo clean
+.PHONY: deps build run test test-fast test-asan test-tsan release test-release package fuzz bench screenshot demo clean
 
 deps:
 	@scripts/install-deps
@@ -22,17 +23,31 @@ build: deps
 run: build
 	$(BUILD)/app/tunewright $(EXAMPLE)
 
-# Every test: the normal build, the whole suite again under ASan and UBSan, and once more
-# optimised as the package is built, since -O3 brings warnings and faults of its own.
-test: test-fast test-asan test-release
+# Every test: the normal build, the whole suite again under ASan and UBSan, the player's
+# tests under ThreadSanitizer, and once more optimised as the package is built, since -O3
+# brings warnings and faults of its own.
+test: test-fast test-asan test-tsan test-release
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Leaks fail a test too, those of the programs the tests run included; tests/lsan.supp names
+# the libraries whose own leaks are not ours to fix.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_WERROR=ON -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The player's tests (the audio thread, its tick callback, the speed, playback following)
+# under ThreadSanitizer: the only code of ours that runs on more than one thread. The first
+# race ends the test with a failure; tests/tsan.supp names the libraries whose own races
+# are not ours to fix.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON -DTW_SANITIZE_THREAD=ON -DTW_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir $(TSAN_BUILD) -L '^playback$$' --no-tests=error --output-on-failure -j $(JOBS)
 
 # The build the package is made from: optimised, for /usr, where the package installs.
 release: deps
@@ -61,4 +76,4 @@ demo: build
 	scripts/demo $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

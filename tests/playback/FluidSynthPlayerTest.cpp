@@ -375,5 +375,67 @@ TEST(RealTimePlayer, PlaysUnheardWithTheSameCommandsAndNotifications)
     player.Close();
 }
 
+// Every command that crosses to the audio thread, given while it plays: the speed, Stop, a
+// rewind, Close, and a song opened again. Under ThreadSanitizer this is the test that shares
+// the player's state between the two threads the most.
+TEST(RealTimePlayer, CommandsGivenWhileItPlaysTakeEffect)
+{
+    const std::string soundFont = smallSoundFont();
+    if (soundFont.empty())
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    const EngineSetup silent{AudioOutput::Silent, soundFont, kRate};
+    {
+        // Gone before its synthesizer has loaded: nothing is open, and it waits for the load.
+        FluidSynthPlayer unused(silent);
+        EXPECT_EQ(unused.DeviceMode(), kModeNotOpen);
+    }
+    TempDir dir;
+    FluidSynthPlayer player(silent);
+    QSignalSpy finished(&player, &FluidSynthPlayer::playFinished);
+    player.setFileName(QString::fromStdString(busySong(400).writeTo(dir / "song.mid").string()));
+    player.setSpeed(200);
+    player.Open();
+    ASSERT_TRUE(player.Playable());
+    const auto reaches = [&player](Slot s) { return QTest::qWaitFor([&] { return player.PlayPosition() >= s; }, 10'000); };
+
+    player.setFrom(0);
+    player.setTo(400);
+    player.Play();
+    ASSERT_TRUE(reaches(4));
+    player.setSpeed(50);
+    ASSERT_TRUE(reaches(6));
+    player.Stop();
+    EXPECT_EQ(player.DeviceMode(), kModeStopped);
+    EXPECT_EQ(finished.size(), 1);
+    const Slot stoppedAt = player.PlayPosition();
+    EXPECT_GE(stoppedAt, 6);
+    EXPECT_LT(stoppedAt, 400);
+
+    player.setFrom(stoppedAt);
+    player.pressPlay();
+    ASSERT_TRUE(reaches(stoppedAt + 1));
+    player.pressRewind();
+    EXPECT_EQ(player.DeviceMode(), kModeStopped);
+    EXPECT_EQ(player.PlayPosition(), 0);
+    EXPECT_EQ(finished.size(), 2);
+
+    player.Play();
+    ASSERT_TRUE(reaches(1));
+    player.Close();
+    EXPECT_EQ(player.DeviceMode(), kModeNotOpen);
+    EXPECT_EQ(finished.size(), 3);
+
+    // Open again at the speed set last: the play of two slots runs to its end.
+    player.Open();
+    ASSERT_TRUE(player.Playable());
+    player.setFrom(2);
+    player.setTo(4);
+    player.setWait(true);
+    player.Play();
+    EXPECT_EQ(player.DeviceMode(), kModeStopped);
+    EXPECT_EQ(player.PlayPosition(), 4);
+    EXPECT_EQ(finished.size(), 4);
+}
+
 } // namespace
 } // namespace tw::test

@@ -91,7 +91,7 @@ struct DecodedChunk {
 // Decodes the chunk whose "MTrk" stands at `tagAt` (its 8-byte header must be in the file)
 // into `out`, reusing its storage. `status` is the running status carried in, and out.
 // Meta lengths are read as variable-length quantities unless only one-byte lengths make the
-// chunk end at its declared end (walk::chunkMetaLengths). A chunk that runs past the file's
+// chunk end at its declared end. A chunk that runs past the file's
 // end gives its complete events and cutShortAt; any other fault of the chunk (no end of
 // track within its declared length, a delta time of five bytes...) throws RuntimeFailure.
 void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& status, DecodedChunk& out);

@@ -162,6 +162,7 @@ bool TextEvent::isLyricCandidate() const { return (type == kMetaText || type == 
 
 void TextsCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
 {
+    m_readings.push_back({chunk.tagAt, chunk.lengths});
     if (m_mode == Mode::ByChannel) {
         splitChunk(chunk, c);
         return;

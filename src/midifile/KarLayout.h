@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "KarTextReader.h"
 #include "SongPass.h"
 #include "model/Failure.h"
 #include "model/Song.h"
@@ -56,6 +57,8 @@ public:
 
     const std::vector<ChunkSummary>& summaries() const { return m_summaries; } // [0] is chunk 1
     const std::vector<TextEvent>& events() const { return m_events; }           // in file order
+    // Where each chunk stood and how its meta lengths were read, in file order.
+    const std::vector<ChunkReading>& readings() const { return m_readings; }
 
 private:
     void splitChunk(const DecodedChunk& chunk, ByteCursor& c);
@@ -64,6 +67,7 @@ private:
     Mode m_mode;
     std::vector<ChunkSummary> m_summaries;
     std::vector<TextEvent> m_events;
+    std::vector<ChunkReading> m_readings;
 };
 
 // Standard when neither the second nor the third chunk holds a note-on with a velocity above

@@ -2,6 +2,7 @@
 #include "KarTextReader.h"
 
 #include "ByteCursor.h"
+#include "ChunkDecoder.h"
 #include "EventWalk.h"
 #include "model/Texts.h"
 
@@ -25,6 +26,26 @@ struct Event {
     std::uint8_t b;  // the byte after it
 };
 
+// The meta-length reading of the chunk at tagAt: as the pass found it, else as decodeChunk
+// finds it (the standard reading when the chunk cannot be decoded: the walk below then says
+// what is wrong with it).
+walk::MetaLengths metaLengthsOf(ByteCursor& c, std::uint64_t tagAt, std::span<const ChunkReading> known)
+{
+    for (const ChunkReading& k : known)
+        if (k.tagAt == tagAt)
+            return k.lengths;
+    c.limitToFile();
+    walk::MetaLengths lengths = walk::MetaLengths::Variable;
+    try {
+        DecodedChunk chunk;
+        std::uint8_t status = 0;
+        decodeChunk(c, tagAt, 1, status, chunk);
+        lengths = chunk.lengths;
+    } catch (const RuntimeFailure&) {
+    }
+    return lengths;
+}
+
 Event readEvent(ByteCursor& c, std::uint64_t pos, Tick w)
 {
     ByteCursor::Vlq delta = c.vlq(pos);
@@ -35,7 +56,8 @@ Event readEvent(ByteCursor& c, std::uint64_t pos, Tick w)
 
 } // namespace
 
-bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageSink& messages)
+bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageSink& messages,
+    std::span<const ChunkReading> known)
 {
     auto fault = [&](std::string_view title, const std::string& text) {
         messages.show(std::string(title), text, MessageIcon::Exclamation);
@@ -55,9 +77,9 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
 
     // Information track: one byte after any status from 0xF0 to 0xFE, no running status.
     std::uint64_t end = chunk + 8 + c.bigEndian32(chunk + 4);
-    c.limitTo(end, "the information track has no end-of-track event within its chunk");
     std::uint64_t pos = chunk + 8;
-    walk::MetaLengths lengths = walk::chunkMetaLengths(c, pos, end, 0);
+    walk::MetaLengths lengths = metaLengthsOf(c, chunk, known);
+    c.limitTo(end, "the information track has no end-of-track event within its chunk");
     bool sawLongLength = false;
     int infoLines = 0;
     for (;;) {
@@ -96,9 +118,9 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
 
     // Words track: titles and lyrics at the slot of their time.
     end = chunk + 8 + c.bigEndian32(chunk + 4);
-    c.limitTo(end, "the words track has no end-of-track event within its chunk");
     pos = chunk + 8;
-    lengths = walk::chunkMetaLengths(c, pos, end, 0);
+    lengths = metaLengthsOf(c, chunk, known);
+    c.limitTo(end, "the words track has no end-of-track event within its chunk");
     Tick w = 0;
     int titleLines = 0;
     for (;;) {

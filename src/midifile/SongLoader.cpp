@@ -130,7 +130,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         surveyTracks(song);
 
         if (asKar && result.layout == FileLayout::Standard) {
-            result.textRead = ReadKarText(song, path, file, messages);
+            result.textRead = ReadKarText(song, path, file, messages, texts.readings());
             if (!result.textRead)
                 return failed(result, path, messages);
         } else if (asKar) {

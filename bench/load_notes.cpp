@@ -73,7 +73,7 @@ void ReadMidiNotesOnly(benchmark::State& state)
     for (auto _ : state) {
         DiscardSink sink;
         Song song;
-        song.Lyrics().recreate(songLength);
+        song.Lyrics().recreate(songLength, song.Division);
         MemorySource file(bytes);
         benchmark::DoNotOptimize(ReadMidiNotes(song, path, file, songLength, sink));
     }

@@ -55,7 +55,7 @@ void SaveLongSong(benchmark::State& state)
         DiscardSink sink;
         benchmark::DoNotOptimize(BuildKar(song, bytes, songLength, sink).size());
     }
-    state.counters["lyrics"] = static_cast<double>(song.Lyrics().nonEmpty().size());
+    state.counters["lyrics"] = static_cast<double>(song.Lyrics().events().size());
     state.counters["peak_MB"] = peakRssMB();
 }
 

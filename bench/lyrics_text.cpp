@@ -41,7 +41,7 @@ const Song& melodySong()
         s.Tracks(1).createSlots(80000);
         for (Slot slot = 0; slot < 80000; slot += 4)
             s.Tracks(1).addNote(slot, NoteRec{0, 0x90, 67});
-        s.Lyrics().recreate(80000);
+        s.Lyrics().recreate(80000, s.Division);
         return s;
     }();
     return song;

@@ -66,7 +66,7 @@ void BuildKarInMemory(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     reportMBps(state, size);
-    state.counters["lyrics"] = static_cast<double>(loaded.song.Lyrics().nonEmpty().size());
+    state.counters["lyrics"] = static_cast<double>(loaded.song.Lyrics().events().size());
 }
 
 void WriteKarToDisk(benchmark::State& state)

@@ -39,7 +39,7 @@ const Song& bigSong()
             s.Tempo.add(static_cast<Tick>(i) * kSlots * kDivision / 4 / 500, 400'000 + 1000 * (i % 200));
         for (int i = 0; i < 50; ++i)
             s.Meter.add(static_cast<Tick>(i) * kSlots * kDivision / 4 / 50, 3 + i % 4, 2 + i % 2);
-        s.Lyrics().recreate(kSlots);
+        s.Lyrics().recreate(kSlots, s.Division);
         for (int i = 0; i < 10'000; ++i) {
             const Slot slot = 4 + static_cast<Slot>(i) * 96;
             const std::string text = i % 40 == 0 ? "\\Twin" : i % 8 == 0 ? "/lit" : i % 3 == 0 ? " star" : "kle";

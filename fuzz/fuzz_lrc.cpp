@@ -33,7 +33,7 @@ Song melodySong(bool melody, bool utf8)
     song.Tempo.add(960, 250'000);
     song.Tempo.add(4800, 1'000'000);
     song.Meter.add(2400, 6, 3);
-    song.Lyrics().recreate(400);
+    song.Lyrics().recreate(400, song.Division);
     return song;
 }
 

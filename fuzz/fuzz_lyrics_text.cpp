@@ -49,7 +49,7 @@ Song melodySong()
     song.Tracks(1).createSlots(200);
     for (Slot s = 0; s <= 200; s += 3)
         song.Tracks(1).addNote(s, NoteRec{0, 0x90, 60});
-    song.Lyrics().recreate(200);
+    song.Lyrics().recreate(200, song.Division);
     return song;
 }
 

@@ -86,8 +86,15 @@ int runDump(const std::vector<std::string>& arguments)
         songText(song.SongInfo3) + "]";
     out += ", \"lyrics\": [";
     bool first = true;
-    for (const auto& [slot, text] : song.Lyrics().nonEmpty()) {
-        out += (first ? "[" : ", [") + std::to_string(slot) + ", " + songText(text) + "]";
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        out += (first ? "[" : ", [") + std::to_string(song.Lyrics().slotOf(lyric)) + ", " + songText(lyric.text) + "]";
+        first = false;
+        ok = flushIfLarge(out) && ok;
+    }
+    out += "], \"lyricTicks\": [";
+    first = true;
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        out += (first ? "" : ", ") + std::to_string(lyric.tick);
         first = false;
         ok = flushIfLarge(out) && ok;
     }

@@ -1,12 +1,13 @@
-// `tunewright-kar make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE]
-// [--info TEXT]... [--title TEXT]...`: loads IN, sets lyrics and texts, saves OUT with the
-// karaoke writer.
+// `tunewright-kar make [--kar|--mid] [--encoding NAME] [--lyric-events|--no-lyric-events] IN OUT
+// [--lyrics FILE | --lrc FILE] [--info TEXT]... [--title TEXT]...`: loads IN, sets lyrics and
+// texts, saves OUT with the karaoke writer.
 #include "LyricsOptions.h"
 #include "Tool.h"
 
 #include "lyrics/Lrc.h"
 #include "midifile/KarWriter.h"
 #include "model/Failure.h"
+#include "model/LyricTicks.h"
 #include "model/Texts.h"
 #include "textcodec/SongConverters.h"
 #include "textcodec/TextCodec.h"
@@ -15,11 +16,13 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE] [--info TEXT]... [--title TEXT]...";
+    "make [--kar|--mid] [--encoding NAME] [--lyric-events|--no-lyric-events] IN OUT [--lyrics FILE | --lrc FILE] "
+    "[--info TEXT]... [--title TEXT]...";
 constexpr std::size_t kMaxInfoOptions = 2;
 constexpr std::size_t kMaxTitleOptions = 3;
 
@@ -31,6 +34,7 @@ struct MakeOptions {
     std::optional<std::string> lrc;
     std::vector<std::string> info;
     std::vector<std::string> titles;
+    std::optional<bool> lyricEvents; // a copy of the lyrics as lyric events; as the file had it when not given
 };
 
 // A command-line or lyric-file text (UTF-8) as the song holds it, in its encoding; nothing
@@ -55,6 +59,7 @@ std::string readLyricSheet(const std::string& path, tw::Song& song, tw::Slot son
     if (!in)
         return "cannot read the lyrics file " + path;
     std::string line;
+    std::set<tw::Slot> sheetSlots;
     for (int number = 1; std::getline(in, line); ++number) {
         auto where = [&] { return path + " line " + std::to_string(number) + ": "; };
         if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
@@ -78,7 +83,12 @@ std::string readLyricSheet(const std::string& path, tw::Song& song, tw::Slot son
         std::optional<std::string> text = songBytes(line.substr(tab + 1), song.Encoding, error);
         if (!text)
             return where() + "the text " + error;
-        song.Lyrics().set(slot, std::move(*text));
+        // The first line of a slot replaces its lyrics; more lines of it add syllables, each
+        // on the next note of the slot.
+        if (sheetSlots.insert(slot).second)
+            song.Lyrics().setColumn(slot, {{tw::lyricTickIn(song, slot), std::move(*text)}});
+        else
+            song.Lyrics().add({tw::lyricTickIn(song, slot, true), std::move(*text)});
     }
     if (in.bad())
         return "cannot read the lyrics file " + path;
@@ -99,6 +109,8 @@ int runMake(const std::vector<std::string>& args)
         const std::string& word = args[i];
         if (word == "--kar") {
             kar = true;
+        } else if (word == "--lyric-events" || word == "--no-lyric-events") {
+            o.lyricEvents = word == "--lyric-events";
         } else if (word == "--mid") {
             mid = true;
         } else if (word == "--encoding") {
@@ -146,6 +158,8 @@ int runMake(const std::vector<std::string>& args)
         return kExitFailed;
     }
     Song& song = load.song;
+    if (o.lyricEvents)
+        song.WriteLyricCopy = *o.lyricEvents;
 
     if (o.lyrics) {
         std::string error = readLyricSheet(*o.lyrics, song, load.result.songLength);

@@ -36,7 +36,7 @@ int runStats(const std::vector<std::string>& arguments)
             line += "\tdivision " + std::to_string(load.song.Division) + "\ttracks " +
                 std::to_string(load.song.TrackCount) + "\tnotes " + std::to_string(notes) + "\tsongLength " +
                 std::to_string(load.result.songLength) + "\tlyrics " +
-                std::to_string(load.song.Lyrics().nonEmpty().size()) + "\n";
+                std::to_string(load.song.Lyrics().events().size()) + "\n";
         } else {
             line += "\tfailed\n";
             reportFailedLoad("stats", path, load);

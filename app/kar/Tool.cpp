@@ -4,6 +4,7 @@
 #include "midifile/KarWriter.h"
 #include "model/Encodings.h"
 #include "model/Failure.h"
+#include "model/Texts.h"
 #include "model/Utf8.h"
 
 #include <algorithm>
@@ -164,6 +165,9 @@ ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& enco
     bool kar = as == LoadAs::Karaoke || (as == LoadAs::ByName && hasKaraokeExtension(path));
     CollectingSink sink(load.messages);
     load.result = loadSong(load.song, path, kar, sink);
+    if (load.result.ok && load.result.cutShortAt > 0)
+        std::fprintf(stderr, "tunewright-kar: %s\n",
+            texts::cutShortNotice(load.result.cutShortAt, load.result.cutChunkEnd).c_str());
     if (!encoding.empty())
         load.song.Encoding = encoding;
     return load;

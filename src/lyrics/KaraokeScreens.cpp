@@ -63,7 +63,9 @@ private:
 std::vector<KaraokeScreen> karaokeScreens(const Song& song, const SongTextDecoder& decoder)
 {
     ScreenBuilder builder;
-    for (const auto& [slot, lyric] : song.Lyrics().nonEmpty()) {
+    for (const LyricEvent& event : song.Lyrics().events()) {
+        const Slot slot = song.Lyrics().slotOf(event);
+        const std::string& lyric = event.text;
         if (lyric.empty())
             continue;
         const Mark mark = markOf(lyric);

@@ -113,7 +113,9 @@ std::string writeLrc(const Song& song, const LrcOptions& options, const SongText
     };
 
     bool first = true;
-    for (const auto& [slot, bytes] : song.Lyrics().nonEmpty()) {
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        const Slot slot = song.Lyrics().slotOf(lyric);
+        const std::string& bytes = lyric.text;
         std::string raw = decoder ? decoder(bytes) : decodeSongText(bytes, song.Encoding);
         const char mark = raw.empty() ? '\0' : raw.front();
         // A break at a lyric's start is a line mark too, as some files write it.

@@ -176,7 +176,8 @@ std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding)
     bool any = false;
     bool wordEnded = false;
     SyllableMark pending = SyllableMark::Continues; // a mark whose lyric held no text
-    for (const auto& [slot, bytes] : lyrics.nonEmpty()) {
+    for (const LyricEvent& lyric : lyrics.events()) {
+        const std::string& bytes = lyric.text;
         std::string s = decodeSongText(bytes, encoding);
         SyllableMark mark = wordEnded ? SyllableMark::Word : SyllableMark::Continues;
         if (s.starts_with('\\')) {

@@ -2,6 +2,7 @@
 #include "Placement.h"
 
 #include "SongText.h"
+#include "model/LyricTicks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,7 +55,8 @@ PlacementPlan planOn(const Song& song, const std::vector<Syllable>& syllables, s
             plan.problems.push_back({first + k, utf8, bytes.has_value()});
             continue;
         }
-        plan.lyrics.push_back({slots[k], *bytes, song.Lyrics()(slots[k])});
+        const std::span<const LyricEvent> before = song.Lyrics().column(slots[k]);
+        plan.lyrics.push_back({slots[k], lyricTickIn(song, slots[k]), *bytes, LyricEvents(before.begin(), before.end())});
     }
     if (!plan.problems.empty())
         plan.lyrics.clear();
@@ -112,13 +114,13 @@ PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllabl
 void applyPlacement(Song& song, const PlacementPlan& plan)
 {
     for (const PlacedLyric& l : plan.lyrics)
-        song.Lyrics().set(l.slot, l.text);
+        song.Lyrics().setColumn(l.slot, {{l.tick, l.text}});
 }
 
 void undoPlacement(Song& song, const PlacementPlan& plan)
 {
     for (const PlacedLyric& l : plan.lyrics)
-        song.Lyrics().set(l.slot, l.replaced);
+        song.Lyrics().setColumn(l.slot, l.replaced);
 }
 
 std::string reportText(const PlacementReport& report)

@@ -15,8 +15,9 @@ namespace tw::lyrics {
 
 struct PlacedLyric {
     Slot slot;
+    Tick tick;            // of the note it is sung on (lyricTickIn)
     std::string text;     // the song's bytes, mark included
-    std::string replaced; // the lyric the slot held before, empty for none
+    LyricEvents replaced; // the lyrics the slot held before
     bool operator==(const PlacedLyric&) const = default;
 };
 

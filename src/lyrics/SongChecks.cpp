@@ -146,8 +146,10 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
             add(0, "unencodable", message::unencodable(name, song.Encoding));
 
     std::vector<Lyric> lyrics;
-    lyrics.reserve(song.Lyrics().nonEmpty().size());
-    for (const auto& [slot, bytes] : song.Lyrics().nonEmpty()) {
+    lyrics.reserve(song.Lyrics().events().size());
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        const Slot slot = song.Lyrics().slotOf(lyric);
+        const std::string& bytes = lyric.text;
         if (!valid(bytes))
             add(slot, "unencodable", message::unencodable("Lyric", song.Encoding));
         lyrics.push_back({slot, decoder ? decoder(bytes) : decodeSongText(bytes, song.Encoding)});

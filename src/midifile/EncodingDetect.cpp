@@ -79,8 +79,11 @@ std::string DetectSongEncoding(const Song& song)
 {
     std::vector<std::string_view> texts = {song.FileInfo1, song.FileInfo2, song.SongInfo1, song.SongInfo2,
         song.SongInfo3};
-    for (const auto& [slot, lyric] : song.Lyrics().nonEmpty())
-        texts.push_back(lyric);
+    for (const LyricEvent& lyric : song.Lyrics().events())
+        texts.push_back(lyric.text);
+    for (const std::vector<KeptText>* kept : {&song.InfoExtras, &song.WordsExtras})
+        for (const KeptText& text : *kept)
+            texts.push_back(text.text);
     return DetectEncoding(texts);
 }
 

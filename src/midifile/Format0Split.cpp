@@ -182,10 +182,8 @@ std::vector<std::uint8_t> SplitFormat0(ByteSource& file)
     const auto [header, chunkAt] = format0Chunk(c);
     DecodedChunk chunk;
     std::uint8_t status = 0;
+    // A file cut short is split as far as its complete events go, as the load reads it.
     decodeChunk(c, chunkAt, 0, status, chunk);
-    if (chunk.cutShortAt)
-        throw RuntimeFailure("the format-0 file ends in the middle of its data (reading byte " +
-            std::to_string(*chunk.cutShortAt) + " of " + std::to_string(c.fileSize()) + ")");
     return splitImage(chunk, c, header.division);
 }
 

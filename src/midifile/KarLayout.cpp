@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace tw {
@@ -102,34 +103,48 @@ private:
     char m_pending = 0;
 };
 
-// The information and title lines, counted as the standard layout's reader counts them.
+// The tag lines of a converted file, taken as the standard layout's reader takes them: the
+// information and title boxes first, the lines beyond them kept for the information or the
+// words track, the first "@L" line as the song's language; "@K" and "@V" lines, which saving
+// writes anew, are left out.
 class TaggedLines {
 public:
     explicit TaggedLines(Song& song) : m_song(song) {}
 
-    // True when the text is an information or title line.
-    bool take(const std::string& text)
+    // True when the text is a tag line, now taken.
+    bool take(const TextEvent& e)
     {
+        const std::string& text = e.text;
         if (contains(text, "@I")) {
             if (!contains(text, texts::kSignatureMark)) {
                 if (m_info == 0)
                     m_song.FileInfo1 = text.substr(2);
                 else if (m_info == 1)
                     m_song.FileInfo2 = text.substr(2);
+                else
+                    m_song.InfoExtras.push_back({e.w, e.type, text});
                 ++m_info;
             }
             return true;
         }
-        if (contains(text, "@L") && m_song.LanguageLine.empty())
-            m_song.LanguageLine = text; // dropped as a tag line, kept for the language choice
         if (contains(text, "@T")) {
             std::string* titles[] = {&m_song.SongInfo1, &m_song.SongInfo2, &m_song.SongInfo3};
             if (m_titles < 3)
                 *titles[m_titles] = text.substr(2);
+            else
+                m_song.WordsExtras.push_back({e.w, e.type, text});
             ++m_titles;
             return true;
         }
-        return false;
+        if (contains(text, "@L") && m_song.LanguageLine.empty()) {
+            m_song.LanguageLine = text;
+            return true;
+        }
+        if (!isTagLine(text))
+            return false;
+        if (!contains(text, "@K") && !contains(text, "@V"))
+            m_song.WordsExtras.push_back({e.w, e.type, text});
+        return true;
     }
 
 private:
@@ -138,7 +153,77 @@ private:
     std::size_t m_titles = 0;
 };
 
+// A lyric's letters and digits (bytes above 0x7F count as letters): the same syllable
+// whatever its marks, line ends and spaces.
+std::string lettersOf(std::string_view text)
+{
+    std::string letters;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 'A' && b <= 'Z')
+            letters.push_back(static_cast<char>(b | 0x20));
+        else if (b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z'))
+            letters.push_back(c);
+    }
+    return letters;
+}
+
+// True when the song has a lyric with the same letters at the tick.
+bool songHasLyricAt(const Song& song, Tick tick, const std::string& letters)
+{
+    const LyricEvents& lyrics = song.Lyrics().events();
+    auto it = std::partition_point(lyrics.begin(), lyrics.end(), [&](const LyricEvent& l) { return l.tick < tick; });
+    for (; it != lyrics.end() && it->tick == tick; ++it)
+        if (lettersOf(it->text) == letters)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void findLyricCopy(Song& song, const TextsCollector& texts, int lyricChunk)
+{
+    if (song.Lyrics().empty())
+        return;
+    // Per chunk: its lyric events, and those that repeat a lyric of the song at its tick.
+    std::map<int, std::pair<std::size_t, std::size_t>> counts;
+    for (const TextEvent& e : texts.events()) {
+        if (e.type != kMetaLyric || e.number == lyricChunk || !e.isLyricCandidate() ||
+            (song.SourceIsKar && e.number == 2))
+            continue;
+        const std::string letters = lettersOf(e.text);
+        if (letters.empty())
+            continue;
+        auto& [lyricEvents, repeats] = counts[e.number];
+        ++lyricEvents;
+        repeats += songHasLyricAt(song, e.w, letters);
+    }
+    int copy = 0;
+    std::size_t most = 0;
+    for (const auto& [number, count] : counts) {
+        const auto [lyricEvents, repeats] = count;
+        // Most of its lyric events repeat the song's, and they are not a stray few.
+        if (repeats * 4 >= lyricEvents * 3 && repeats * 2 >= std::min<std::size_t>(song.Lyrics().events().size(), 8) &&
+            repeats > most) {
+            copy = number;
+            most = repeats;
+        }
+    }
+    if (copy == 0)
+        return;
+    // Its repeats are made anew by saving, from the lyrics as they are then.
+    for (const TextEvent& e : texts.events()) {
+        if (e.number == copy && e.type == kMetaLyric && e.isLyricCandidate()) {
+            const std::string letters = lettersOf(e.text);
+            if (!letters.empty() && songHasLyricAt(song, e.w, letters))
+                song.DroppedEvents.push_back({e.number, e.start, e.end - e.start});
+        }
+    }
+    std::sort(song.DroppedEvents.begin(), song.DroppedEvents.end(),
+        [](const DroppedEvent& a, const DroppedEvent& b) { return a.chunk != b.chunk ? a.chunk < b.chunk : a.offset < b.offset; });
+    song.LyricCopyChunk = copy;
+    song.WriteLyricCopy = true;
+}
 
 void ChunkSummary::count(const TextEvent& e)
 {
@@ -269,37 +354,36 @@ bool takeTextsWhereTheyAre(Song& song, const TextsCollector& texts, LyricSearch 
     std::vector<DroppedEvent> dropped;
     auto drop = [&](const TextEvent& e) { dropped.push_back({e.number, e.start, e.end - e.start}); };
 
-    // Tag lines of every track, the lyrics of the lyric track, the old tracks' names.
+    // Tag lines of every track and the lyrics of the lyric track move to the new information
+    // and words tracks, at their ticks; the old tracks' names go.
     TaggedLines lines(song);
     LineMarks marks;
+    bool lyricEventsTaken = false;
     for (const TextEvent& e : texts.events()) {
         if (e.type == kMetaTrackName) {
             if (soundless(e.number) && (e.text == kKaraokeTrackName || e.text == kWordsTrackName))
                 drop(e);
-        } else if (lines.take(e.text) || isTagLine(e.text)) {
+        } else if (lines.take(e)) {
             drop(e);
         } else if (e.number == lyricChunk) {
             std::string lyric = marks.convert(e.text);
             if (!lyric.empty())
-                song.Lyrics().set(slotOfTick(e.w, song.Division), std::move(lyric));
+                song.Lyrics().add({e.w, std::move(lyric)});
+            lyricEventsTaken = lyricEventsTaken || e.type == kMetaLyric;
             drop(e);
         }
     }
-
-    // Then the same words elsewhere: a second lyric track would show them twice.
-    if (lyricChunk != 0 && !song.Lyrics().nonEmpty().empty()) {
-        for (const TextEvent& e : texts.events()) {
-            if (e.number == lyricChunk || !e.isLyricCandidate())
-                continue;
-            const std::string& lyric = song.Lyrics()(slotOfTick(e.w, song.Division));
-            if (!lyric.empty() && withoutMark(lyric) == withoutMark(e.text))
-                drop(e);
-        }
-    }
-
     std::sort(dropped.begin(), dropped.end(),
-        [](const DroppedEvent& a, const DroppedEvent& b) { return a.offset < b.offset; });
+        [](const DroppedEvent& a, const DroppedEvent& b) { return a.chunk != b.chunk ? a.chunk < b.chunk : a.offset < b.offset; });
     song.DroppedEvents = std::move(dropped);
+
+    // Lyric events (FF 05) are for players that read only those: saving writes them again,
+    // from the lyrics, where the file had them.
+    findLyricCopy(song, texts, lyricChunk);
+    if (song.LyricCopyChunk == 0 && lyricEventsTaken && lyricChunk != 0) {
+        song.LyricCopyChunk = lyricChunk;
+        song.WriteLyricCopy = true;
+    }
     return true;
 }
 

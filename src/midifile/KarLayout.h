@@ -94,17 +94,29 @@ enum class LyricSearch { Karaoke, Midi };
 // - Lyrics: from the first track named "Words" that holds lyrics, else the track with the
 //   most lyric events (FF 05), else the one with the most text events (FF 01; for a Midi
 //   search only in a chunk where some start a paragraph or a line); its text and lyric
-//   events that are not tag lines go to the slots of their times, a later one replacing an
-//   earlier one. Line ends of the recommended practice (a lyric that is or ends with CR or
+//   events that are not tag lines become the song's lyrics at their ticks. Line ends of the recommended practice (a lyric that is or ends with CR or
 //   LF) become the "/" and "\\" marks of the lyric after it.
 // - "@I" and "@T" lines of any track, in file order, fill the information and title texts as
-//   in the standard layout: the signature line hidden, a third "@I" and a fourth "@T" line
-//   dropped, the text without its first two characters.
+//   in the standard layout: the signature line hidden, the text without its first two
+//   characters.
 // - DroppedEvents: what saving leaves out so that the words appear once in the saved file:
-//   the lyrics taken, every tag line ("@K", "@V", "@I", "@L", "@T", "@W") of any track, the
-//   text or lyric events of other tracks that repeat the lyric of their slot (a leading "\\"
-//   or "/" aside), and a "Soft Karaoke" or "Words" track name of a track without notes.
+//   the lyrics taken, every tag line ("@K", "@V", "@I", "@L", "@T", "@W") of any track (those
+//   beyond the boxes move to InfoExtras and WordsExtras, at their ticks), and a "Soft Karaoke"
+//   or "Words" track name of a track without notes.
+// - The lyric events (FF 05) of another track that repeat the song's lyrics: see findLyricCopy;
+//   the lyric track's own, when they were lyric events, are written back there as a copy.
+// Texts of other tracks stay where they are.
 // A Midi search that finds no lyrics returns false and leaves the song as it was.
 bool takeTextsWhereTheyAre(Song& song, const TextsCollector& texts, LyricSearch search);
+
+} // namespace tw
+
+namespace tw {
+
+// The chunk (other than lyricChunk) whose lyric events (FF 05) are mostly the song's lyrics
+// at their ticks, a copy for players that read only lyric events: its repeats are added to
+// DroppedEvents, and LyricCopyChunk and WriteLyricCopy set, so that saving writes the copy
+// anew from the lyrics. Nothing when no chunk is one.
+void findLyricCopy(Song& song, const TextsCollector& texts, int lyricChunk);
 
 } // namespace tw

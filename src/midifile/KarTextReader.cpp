@@ -54,6 +54,12 @@ Event readEvent(ByteCursor& c, std::uint64_t pos, Tick w)
     return {w, delta.last, c.at(delta.last + 1)};
 }
 
+// The lines every karaoke file's information track has, which saving writes anew.
+bool isFixedInfoLine(const std::string& text)
+{
+    return text.starts_with("@K") || text.starts_with("@V") || contains(text, texts::kSignatureMark);
+}
+
 } // namespace
 
 bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageSink& messages,
@@ -82,8 +88,10 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
     c.limitTo(end, "the information track has no end-of-track event within its chunk");
     bool sawLongLength = false;
     int infoLines = 0;
+    Tick infoTick = 0;
     for (;;) {
-        Event e = readEvent(c, pos, 0);
+        Event e = readEvent(c, pos, infoTick);
+        infoTick = e.w;
         if (e.b == 0xFF) {
             std::uint8_t type = c.at(e.q + 2);
             if (type == 0x2F) {
@@ -93,14 +101,18 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
             }
             std::uint64_t length = 0;
             std::uint64_t data = walk::metaData(c, e.q + 3, length, lengths, sawLongLength);
-            if (type == 0x01) {
+            if (type == 0x01 || type == 0x05) {
                 std::string text = c.text(data, length);
                 if (contains(text, "@I") && !contains(text, texts::kSignatureMark)) {
                     if (infoLines == 0)
                         song.FileInfo1 = text.substr(2);
                     else if (infoLines == 1)
                         song.FileInfo2 = text.substr(2);
+                    else
+                        song.InfoExtras.push_back({e.w, type, std::move(text)});
                     countLine(infoLines, "information");
+                } else if (!isFixedInfoLine(text)) {
+                    song.InfoExtras.push_back({e.w, type, std::move(text)});
                 }
             }
             pos = data + length;
@@ -116,7 +128,9 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
     if (!c.tagAt(chunk, "MTrk"))
         return fault(texts::kProgramTitle, texts::missingTrack(path, 2, texts::kKaraokeKind));
 
-    // Words track: titles and lyrics at the slot of their time.
+    // Words track: titles and lyrics at their ticks.
+    if (song.Division <= 0)
+        throw RuntimeFailure("the song's division is " + std::to_string(song.Division));
     end = chunk + 8 + c.bigEndian32(chunk + 4);
     pos = chunk + 8;
     lengths = metaLengthsOf(c, chunk, known);
@@ -138,7 +152,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
             // lyric skipped here would be lost.
             if (type == 0x01 || type == 0x05) {
                 std::string text = c.text(data, length);
-                bool title = contains(text, "@T");
+                const bool title = contains(text, "@T");
                 if (title) {
                     if (titleLines == 0)
                         song.SongInfo1 = text.substr(2);
@@ -146,12 +160,16 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                         song.SongInfo2 = text.substr(2);
                     else if (titleLines == 2)
                         song.SongInfo3 = text.substr(2);
+                    else
+                        song.WordsExtras.push_back({w, type, std::move(text)});
                     countLine(titleLines, "title");
+                } else if (contains(text, "@L") && song.LanguageLine.empty()) {
+                    song.LanguageLine = std::move(text);
+                } else if (contains(text, "@L") || contains(text, "@W")) {
+                    song.WordsExtras.push_back({w, type, std::move(text)});
+                } else {
+                    song.Lyrics().add({w, std::move(text)});
                 }
-                if (!title && song.LanguageLine.empty() && contains(text, "@L"))
-                    song.LanguageLine = text;
-                if (!title && !contains(text, "@L") && !contains(text, "@W"))
-                    song.Lyrics().set(slotOfTick(w, song.Division), std::move(text));
             }
             pos = data + length;
             continue;

@@ -3,6 +3,8 @@
 #include "KarWriter.h"
 
 #include "AtomicFile.h"
+#include "ByteCursor.h"
+#include "ChunkDecoder.h"
 #include "Format0Split.h"
 #include "Vlq.h"
 #include "model/SlotMath.h"
@@ -26,6 +28,7 @@ constexpr std::string_view kLanguageLine = "@LENGL";
 
 constexpr std::uint8_t kMetaTrackName = 0x03;
 constexpr std::uint8_t kMetaText = 0x01;
+constexpr std::uint8_t kMetaLyric = 0x05;
 // A delta time is at most four bytes of seven bits.
 constexpr Tick kMaxDelta = 0x0FFFFFFF;
 // The planner reads chunk headers here and there, never the data it copies.
@@ -91,6 +94,7 @@ public:
 
     std::uint64_t position() const { return m_pos; }
     void seek(std::uint64_t pos) { m_pos = pos; }
+    ByteSource& source() { return m_file; }
 
     std::uint32_t bigEndian(int width, std::string_view what)
     {
@@ -278,56 +282,222 @@ void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint6
         own[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newLength >> (24 - 8 * i));
 }
 
+// What saving writes of one input chunk besides its bytes.
+struct ChunkChanges {
+    std::span<const DroppedEvent> dropped; // events left out
+    const LyricEvents* lyricCopy = nullptr; // lyric events (FF 05) written in among its own
+    std::uint64_t eventsEnd = 0;            // for a chunk cut short: just past its last complete event
+};
+
+// The events of `chunk` with the lyric copy written in, each copy event after the meta events
+// of its tick and before its channel events, and the dropped events left out (their delta times joining the next event's).
+// Every kept event keeps its bytes, with its status byte written out where the event before
+// it in the new chunk is not one of the same status. False, with nothing planned, for a
+// chunk this cannot rewrite (stray bytes, one-byte meta lengths, running system status).
+bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt, int number,
+    const ChunkChanges& changes)
+{
+    ByteCursor c(file);
+    DecodedChunk chunk;
+    std::uint8_t status = 0;
+    try {
+        decodeChunk(c, tagAt, number - 1, status, chunk);
+    } catch (const RuntimeFailure&) {
+        return false;
+    }
+    if (chunk.lengths != walk::MetaLengths::Variable)
+        return false;
+    for (const DecodedEvent& e : chunk.events)
+        if (e.flags != 0)
+            return false;
+
+    Bytes body;
+    body.reserve(static_cast<std::size_t>(chunk.declaredEnd - chunk.first) + changes.lyricCopy->size() * 12);
+    Tick written = 0;
+    std::uint8_t runningStatus = 0; // of the new chunk; none after a meta or system event
+    std::size_t next = 0;           // of the lyric copy
+    auto writeCopyUntil = [&](Tick w) {
+        for (; next < changes.lyricCopy->size() && (*changes.lyricCopy)[next].tick <= w; ++next) {
+            const LyricEvent& lyric = (*changes.lyricCopy)[next];
+            appendMetaText(body, static_cast<std::uint64_t>(lyric.tick - written), kMetaLyric, lyric.text);
+            written = lyric.tick;
+            runningStatus = 0;
+        }
+    };
+    std::size_t dropped = 0;
+    bool ok = true;
+    chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t i) {
+        const std::uint64_t start = chunk.startOf(i);
+        if (dropped < changes.dropped.size() && changes.dropped[dropped].offset == start) {
+            ++dropped;
+            return;
+        }
+        // A lyric comes after the track's meta events of its tick (its name first) and before
+        // its notes.
+        writeCopyUntil(e.isChannel() ? w : w - 1);
+        const std::uint64_t afterDelta = c.vlq(start).last + 1;
+        const std::uint64_t end = chunk.fileOffset(e.data) + e.length;
+        const bool usesRunningStatus = c.at(afterDelta) < 0x80;
+        if (usesRunningStatus && e.status >= 0xF0)
+            ok = false;
+        appendVlq(body, static_cast<std::uint64_t>(w - written));
+        written = w;
+        if (usesRunningStatus && runningStatus != e.status)
+            body.push_back(e.status);
+        const std::span<const std::uint8_t> bytes = c.span(afterDelta, end - afterDelta);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        runningStatus = e.isChannel() ? e.status : 0;
+    });
+    if (!ok || dropped != changes.dropped.size())
+        return false;
+    writeCopyUntil(std::numeric_limits<Tick>::max());
+    appendVlq(body, static_cast<std::uint64_t>(std::max(chunk.endTick, written) - written));
+    body.insert(body.end(), {0xFF, 0x2F, 0x00});
+    if (body.size() > kMaxChunkLength)
+        throw RuntimeFailure("track chunk " + std::to_string(number) + " would be longer than a track chunk can be");
+
+    Bytes& own = plan.own;
+    const std::size_t ownStart = own.size();
+    appendText(own, "MTrk");
+    appendBigEndian(own, body.size(), 4);
+    own.insert(own.end(), body.begin(), body.end());
+    plan.ownSince(ownStart);
+    return true;
+}
+
 // A chunk of the input kept as it is (tag, length and data in one piece), or without the
-// events that the load of a converted karaoke file marked to leave out.
-void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, std::span<const DroppedEvent> dropped,
+// events that the load marked to leave out, with a lyric copy written in, or, for the chunk
+// the file ends in, with the events before the cut and an end of track.
+void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, const ChunkChanges& changes,
     const std::string& path, MessageSink& messages)
 {
     std::uint64_t start = input.position();
     expectTrackTag(input, number, texts::kCopyProblem, path, messages);
     std::string what = "its track chunk " + std::to_string(number);
     std::uint32_t length = input.bigEndian(4, what);
-    input.skip(length, what);
-    if (dropped.empty()) {
+    if (changes.eventsEnd > 0)
+        length = static_cast<std::uint32_t>(changes.eventsEnd - (start + 8));
+    else
+        input.skip(length, what);
+    const std::uint64_t end = start + 8 + length;
+    if (changes.lyricCopy && changes.eventsEnd == 0 && planChunkWithLyricCopy(plan, input.source(), start, number, changes)) {
+        input.seek(end);
+        return;
+    }
+    if (changes.dropped.empty() && changes.eventsEnd == 0) {
         plan.add({true, start, 8 + std::uint64_t{length}});
         return;
     }
-    const std::uint64_t end = input.position();
-    planFilteredChunk(plan, input, number, start + 8, length, dropped, path);
+    const std::size_t lengthAt = plan.own.size() + 4;
+    planFilteredChunk(plan, input, number, start + 8, length, changes.dropped, path);
+    if (changes.eventsEnd > 0) {
+        // The cut chunk ends at its last complete event.
+        static constexpr std::uint8_t kEnd[] = {0x00, 0xFF, 0x2F, 0x00};
+        const std::size_t endAt = plan.own.size();
+        plan.own.insert(plan.own.end(), std::begin(kEnd), std::end(kEnd));
+        plan.ownSince(endAt);
+        std::uint64_t newLength = 0;
+        for (int i = 0; i < 4; ++i)
+            newLength = (newLength << 8) | plan.own[lengthAt + static_cast<std::size_t>(i)];
+        newLength += sizeof kEnd;
+        for (int i = 0; i < 4; ++i)
+            plan.own[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newLength >> (24 - 8 * i));
+    }
     input.seek(end);
+}
+
+// The lyric copy for players that read only lyric events: every lyric at its tick, its line
+// marks turned into the recommended practice's line ends (CR ends a line, LF a paragraph, at
+// the end of the lyric before).
+LyricEvents lyricCopyOf(const Song& song, Slot songLength)
+{
+    LyricEvents copy;
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        if (song.Lyrics().slotOf(lyric) > songLength)
+            break;
+        std::string text = lyric.text;
+        if (!text.empty() && (text.front() == '\\' || text.front() == '/')) {
+            if (!copy.empty())
+                copy.back().text.push_back(text.front() == '\\' ? '\n' : '\r');
+            text.erase(0, 1);
+        }
+        if (!text.empty())
+            copy.push_back({lyric.tick, std::move(text)});
+    }
+    return copy;
+}
+
+// The input chunk that gets the lyric copy: where the file had it, else the melody track's.
+int lyricCopyChunkOf(const Song& song)
+{
+    if (!song.WriteLyricCopy)
+        return 0;
+    if (song.LyricCopyChunk > 0)
+        return song.LyricCopyChunk;
+    if (song.MelodyTrack < 1)
+        return 0;
+    return song.MelodyTrack + (song.SourceIsKar ? 3 : 1);
+}
+
+// Where a text of the words track or a lyric lies too far from the one before it.
+void checkDelta(Tick delta, std::string_view what)
+{
+    if (delta > kMaxDelta)
+        throw RuntimeFailure("the " + std::string(what) + " comes " + std::to_string(delta) +
+            " ticks after the one before it; a karaoke file can hold at most " + std::to_string(kMaxDelta) +
+            " ticks between two lyrics");
 }
 
 void appendWordsEvents(Bytes& out, const Song& song, Slot songLength)
 {
     appendMetaText(out, 0, kMetaTrackName, kWordsTrackName);
-    appendMetaText(out, 0, kMetaText, kLanguageLine);
+    // The file's own language line stays; a new song says the language its words were split in.
+    const std::string& language = !song.LanguageLine.empty() ? song.LanguageLine
+        : !song.ChosenLanguageLine.empty()                   ? song.ChosenLanguageLine
+                                                             : std::string(kLanguageLine);
+    appendMetaText(out, 0, kMetaText, language);
     appendTaggedLine(out, "@T", song.SongInfo1, "first title line");
     appendTaggedLine(out, "@T", song.SongInfo2, "second title line");
     appendTaggedLine(out, "@T", song.SongInfo3, "third title line");
 
+    // The lyrics at their ticks; the kept tag lines among them, before the lyrics of their tick.
     Tick previous = 0;
-    for (const auto& [slot, lyric] : song.Lyrics().nonEmpty()) {
+    const std::vector<KeptText>& tags = song.WordsExtras;
+    std::size_t tag = 0;
+    auto writeTagsUntil = [&](Tick tick) {
+        for (; tag < tags.size() && tags[tag].tick <= tick; ++tag) {
+            const Tick at = std::max(tags[tag].tick, previous);
+            checkDelta(at - previous, "tag line \"" + tags[tag].text + "\"");
+            appendMetaText(out, static_cast<std::uint64_t>(at - previous), tags[tag].type, tags[tag].text);
+            previous = at;
+        }
+    };
+    for (const LyricEvent& lyric : song.Lyrics().events()) {
+        const Slot slot = song.Lyrics().slotOf(lyric);
         if (slot > songLength)
             break;
-        if (lyric.size() > kLyricMaxBytes)
-            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.size()) +
+        if (lyric.text.size() > kLyricMaxBytes)
+            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " is " + std::to_string(lyric.text.size()) +
                 " bytes long in its encoding; a karaoke file holds at most " + std::to_string(kLyricMaxBytes));
-        if (slot > std::numeric_limits<Tick>::max() / song.Division)
-            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " lies too far into the song to be saved");
-        Tick tick = tickOfSlot(slot, song.Division);
-        Tick delta = tick - previous;
-        if (delta > kMaxDelta)
-            throw RuntimeFailure("the lyric at slot " + std::to_string(slot) + " comes " + std::to_string(delta) +
-                " ticks after the one before it; a karaoke file can hold at most " + std::to_string(kMaxDelta) +
-                " ticks between two lyrics");
-        appendVlq(out, static_cast<std::uint64_t>(delta));
-        out.push_back(0xFF);
-        out.push_back(kMetaText);
-        appendVlq(out, lyric.size());
-        appendText(out, lyric);
-        previous = tick;
+        writeTagsUntil(lyric.tick);
+        checkDelta(lyric.tick - previous, "lyric at slot " + std::to_string(slot));
+        appendMetaText(out, static_cast<std::uint64_t>(lyric.tick - previous), kMetaText, lyric.text);
+        previous = lyric.tick;
     }
+    writeTagsUntil(std::numeric_limits<Tick>::max());
     appendEndOfTrack(out);
+}
+
+// The information track's texts kept from the loaded file, after its fixed lines.
+void appendInfoExtras(Bytes& out, const Song& song)
+{
+    Tick previous = 0;
+    for (const KeptText& text : song.InfoExtras) {
+        const Tick at = std::max(text.tick, previous);
+        checkDelta(at - previous, "information line \"" + text.text + "\"");
+        appendMetaText(out, static_cast<std::uint64_t>(at - previous), text.type, text.text);
+        previous = at;
+    }
 }
 
 KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSink& messages)
@@ -335,12 +505,19 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
     const std::string& path = song.SourcePath;
     if (song.Division < 1 || song.Division > 0x7FFF)
         throw RuntimeFailure("the song's division is " + std::to_string(song.Division) + ", which a file cannot hold");
+    if (song.Lyrics().division() != song.Division && !song.Lyrics().empty())
+        throw RuntimeFailure("the lyrics count " + std::to_string(song.Lyrics().division()) +
+            " ticks a quarter note and the song " + std::to_string(song.Division));
 
     InputCursor in(input, path);
     in.seek(4);
     std::uint64_t headerLength = in.bigEndian(4, "its header");
     in.seek(10);
     std::uint64_t inputTracks = in.bigEndian(2, "its header");
+    // A file cut short keeps the chunks before the cut, and the complete events of the one cut.
+    if (song.CutShort.chunk > 0)
+        inputTracks = std::min<std::uint64_t>(inputTracks,
+            static_cast<std::uint64_t>(song.CutShort.chunk - (song.CutShort.eventsEnd > 0 ? 0 : 1)));
 
     // The file keeps its first track; a karaoke file also has its information and words
     // tracks, which are replaced.
@@ -355,7 +532,7 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
 
     KarPlan plan;
     Bytes& out = plan.own;
-    out.reserve(256 + song.Lyrics().nonEmpty().size() * 16);
+    out.reserve(256 + song.Lyrics().events().size() * 16);
     appendText(out, "MThd");
     appendBigEndian(out, 6, 4);
     appendBigEndian(out, 1, 2);
@@ -366,7 +543,18 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
     in.seek(8 + headerLength);
     int chunk = 1;
     DroppedEvents dropped(song.DroppedEvents);
-    copyTrackChunk(plan, in, chunk, dropped.ofChunk(chunk), path, messages);
+    const int copyChunk = lyricCopyChunkOf(song);
+    const LyricEvents copy = copyChunk > 0 ? lyricCopyOf(song, songLength) : LyricEvents{};
+    auto changesOf = [&](int number) {
+        ChunkChanges changes;
+        changes.dropped = dropped.ofChunk(number);
+        if (number == copyChunk)
+            changes.lyricCopy = &copy;
+        if (number == song.CutShort.chunk)
+            changes.eventsEnd = song.CutShort.eventsEnd;
+        return changes;
+    };
+    copyTrackChunk(plan, in, chunk, changesOf(chunk), path, messages);
     ++chunk;
 
     std::size_t ownStart = out.size();
@@ -377,6 +565,7 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
         appendMetaText(out, 0, kMetaText, texts::kSignatureLine);
         appendTaggedLine(out, "@I", song.FileInfo1, "first information line");
         appendTaggedLine(out, "@I", song.FileInfo2, "second information line");
+        appendInfoExtras(out, song);
         appendEndOfTrack(out);
     });
     appendNewTrack(out, "words track", [&] { appendWordsEvents(out, song, songLength); });
@@ -391,7 +580,7 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
         }
     }
     for (std::uint64_t i = leading; i < inputTracks; ++i, ++chunk)
-        copyTrackChunk(plan, in, chunk, dropped.ofChunk(chunk), path, messages);
+        copyTrackChunk(plan, in, chunk, changesOf(chunk), path, messages);
     if (!dropped.allHandedOut())
         throw RuntimeFailure("the events to leave out name track chunks that " + path + " does not have");
     return plan;

@@ -25,10 +25,16 @@ void resetForLoad(Song& song, bool asKar)
     song.SongInfo2.clear();
     song.SongInfo3.clear();
     song.LanguageLine.clear();
+    song.ChosenLanguageLine.clear();
+    song.InfoExtras.clear();
+    song.WordsExtras.clear();
+    song.LyricCopyChunk = 0;
+    song.WriteLyricCopy = false;
     song.TargetPath.clear();
     song.SourceIsKar = asKar;
     song.Encoding = std::string(kDefaultEncoding);
     song.DroppedEvents.clear();
+    song.CutShort = {};
     song.TrackInfos.clear();
     song.MelodyTrack = 0;
     song.Meter = {};
@@ -67,7 +73,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
     song.DroppedEvents.clear(); // they name bytes of the file read before
     song.PlayerEvents.reset();
     song.SongLength = 0;
-    song.Lyrics().recreate(0);
+    song.Lyrics().recreate(0, song.Division);
     song.Current() = 0;
     auto fault = [&](const std::string& text) {
         messages.show(std::string(texts::kProgramTitle), text, MessageIcon::Exclamation);
@@ -100,10 +106,17 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             return fault(texts::missingTrack(path, musicTrackOfChunk(pass.stoppedAt, asKar, texts, header->trackCount),
                 texts::kMidiKind));
         if (pass.end == PassResult::End::CutShort) {
+            // Players play such a file up to the cut; so does the song, when a whole chunk
+            // came before it.
             result.cutShortAt = pass.cutAt;
             result.cutChunkEnd = pass.cutChunkEnd;
-            throw RuntimeFailure(passStopReason(pass));
+            if (pass.stoppedAt < 1)
+                throw RuntimeFailure(passStopReason(pass));
+            if (!split)
+                song.CutShort = {pass.stoppedAt + 1, pass.cutEventsEnd};
         }
+        const int chunksRead = pass.end == PassResult::End::CutShort
+            ? pass.stoppedAt + (pass.cutEventsEnd > 0 ? 1 : 0) : header->trackCount;
         const Slot songLength = slotOfTick(pass.lastTick, header->division);
         result.songLength = songLength;
         result.playerOpened = true;
@@ -112,11 +125,11 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             result.layout = FileLayout::Split;
             song.SourceIsKar = false; // every track of the image after the conductor is music
         } else if (asKar) {
-            result.layout = karLayoutOf(texts, header->trackCount);
+            result.layout = karLayoutOf(texts, chunksRead);
             song.SourceIsKar = result.layout == FileLayout::Standard;
         }
         const int leading = song.SourceIsKar ? 3 : 1;
-        if (!split && header->trackCount - leading < 1)
+        if (!split && chunksRead - leading < 1)
             throw RuntimeFailure("the file has no music track");
         song.TrackList = notes.takeTracks(leading, songLength);
         song.TrackCount = static_cast<int>(song.TrackList.size());
@@ -124,7 +137,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             throw RuntimeFailure("the file has no music track");
         song.TrackVisibilityList.assign(song.TrackList.size(), kTrackShown);
         song.SongLength = songLength;
-        song.Lyrics().recreate(songLength);
+        song.Lyrics().recreate(songLength, song.Division);
         timing.moveInto(song);
         result.notesRead = true;
         surveyTracks(song);
@@ -133,6 +146,7 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             result.textRead = ReadKarText(song, path, file, messages, texts.readings());
             if (!result.textRead)
                 return failed(result, path, messages);
+            findLyricCopy(song, texts, 3);
         } else if (asKar) {
             song.TargetPath = path;
             takeTextsWhereTheyAre(song, texts, LyricSearch::Karaoke);
@@ -160,7 +174,7 @@ LoadResult loadSong(Song& song, const std::string& path, bool asKar, MessageSink
         // The player cannot open it and neither can the note reader, which still names it
         // as the file it started to read.
         resetForLoad(song, asKar);
-        song.Lyrics().recreate(0);
+        song.Lyrics().recreate(0, song.Division);
         song.Current() = 0;
         song.SourcePath = path;
         LoadResult result;

@@ -57,7 +57,8 @@ struct LoadOptions {
 // text encoding chosen (DetectSongEncoding). Every message goes to `messages` in the order
 // the program shows them: a format fault ("Missing MIDI ..." naming the chunk, "This is not
 // a Type 1 MIDI file..."), then, for any failed load, "An error has occured while loading " +
-// path + ".". A file cut short fails with cutShortAt set.
+// path + ".". A file that ends inside a track chunk after its first opens with what came
+// before the cut (cutShortAt set, Song::CutShort saying what saving copies).
 LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool asKar, MessageSink& messages,
     LoadOptions options = {});
 

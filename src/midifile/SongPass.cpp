@@ -54,6 +54,7 @@ PassResult decodeChunks(ByteCursor& c, const FileHeader& header, std::span<Chunk
             result.stoppedAt = t;
             result.cutAt = *decoded.cutShortAt;
             result.cutChunkEnd = decoded.declaredEnd;
+            result.cutEventsEnd = decoded.startOf(decoded.events.size());
             return result;
         }
         at = decoded.declaredEnd;

@@ -43,6 +43,7 @@ struct PassResult {
     int stoppedAt = -1;
     std::uint64_t cutAt = 0;      // the file's size, when cut short
     std::uint64_t cutChunkEnd = 0; // where the chunk cut short says it ends
+    std::uint64_t cutEventsEnd = 0; // just past its last complete event; 0 when its header was cut
     Tick lastTick = 0;            // of the last event of any chunk decoded
 };
 

@@ -31,6 +31,23 @@ struct DroppedEvent {
     bool operator==(const DroppedEvent&) const = default;
 };
 
+// A text event that keeps its place in a track saving writes anew: the tag lines beyond the
+// information and title boxes ("@W" lines, a third "@I", a fourth "@T"...).
+struct KeptText {
+    Tick tick = 0;
+    std::uint8_t type = 0x01; // FF 01 text or FF 05 lyric, as read
+    std::string text;         // whole, tag included
+    bool operator==(const KeptText&) const = default;
+};
+
+// A file that ends inside a track chunk, as saving copies it: the chunks before that one
+// whole, and of that one the events before the cut, with an end of track added.
+struct CutShortFile {
+    int chunk = 0;               // the chunk the file ends in, 1 for the first; 0 for a whole file
+    std::uint64_t eventsEnd = 0; // just past its last complete event; 0 when its header is cut
+    bool operator==(const CutShortFile&) const = default;
+};
+
 struct Song {
     Song() = default;
 
@@ -44,6 +61,7 @@ struct Song {
     std::string SourcePath;  // file the note reader last started to read
     bool SourceIsKar = false;
     std::string TargetPath;  // where Save writes; empty: Save asks for a name
+    CutShortFile CutShort;   // of the loaded file
 
     std::vector<TrackRec> TrackList; // music tracks 1..TrackCount, stored from index 0
 
@@ -70,6 +88,18 @@ struct Song {
     std::string FileInfo1, FileInfo2;            // "@I" lines
     std::string LanguageLine;                    // the first "@L" line of a karaoke load, whole
     std::string SongInfo1, SongInfo2, SongInfo3; // "@T" lines
+    // The "@L" line saving writes when the file had none: the lyrics panel's language.
+    std::string ChosenLanguageLine;
+    // Texts saving writes back in order, at their ticks: in the information track (after its
+    // "@I" lines) and in the words track (among the lyrics).
+    std::vector<KeptText> InfoExtras;
+    std::vector<KeptText> WordsExtras;
+
+    // A copy of the lyrics as lyric events (FF 05) in a music track, for players that read
+    // only those: the chunk the loaded file had it in (0 for none), and whether saving writes
+    // it, into that chunk or else into the melody track's, made anew from the lyrics.
+    int LyricCopyChunk = 0; // numbered as DroppedEvent::chunk
+    bool WriteLyricCopy = false;
 
     // TrackVisibility(i) of music tracks 1..TrackCount, stored from index 0. The note reader
     // sizes it to the song; a load shows every track.

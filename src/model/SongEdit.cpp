@@ -20,19 +20,39 @@ void setInfoTexts(Song& song, const InfoTexts& texts)
 void SongEdit::apply(Song& song, bool forward) const
 {
     for (const auto& [slot, change] : lyrics)
-        song.Lyrics().set(slot, forward ? change.after : change.before);
+        song.Lyrics().setColumn(slot, forward ? change.after : change.before);
     if (textsBefore && textsAfter)
         setInfoTexts(song, forward ? *textsAfter : *textsBefore);
 }
 
 SongEdit SongEdit::ofLyrics(const Song& song, const std::map<Slot, std::string>& after, Slot focus)
 {
+    std::map<Slot, LyricEvents> columns;
+    for (const auto& [slot, text] : after) {
+        const std::span<const LyricEvent> now = song.Lyrics().column(slot);
+        LyricEvents events;
+        if (!text.empty())
+            events.push_back({now.empty() ? song.Lyrics().firstTick(slot) : now.front().tick, text});
+        columns.emplace(slot, std::move(events));
+    }
+    return ofColumns(song, columns, focus);
+}
+
+SongEdit SongEdit::ofColumns(const Song& song, const std::map<Slot, LyricEvents>& after, Slot focus)
+{
     SongEdit edit;
     edit.focus = focus;
-    for (const auto& [slot, text] : after) {
-        const std::string& before = song.Lyrics()(slot);
-        if (before != text)
-            edit.lyrics.emplace(slot, LyricChange{before, text});
+    for (const auto& [slot, events] : after) {
+        if (!song.Lyrics().holds(slot))
+            throw RuntimeFailure("a lyric at slot " + std::to_string(slot) + " lies beyond the song's length");
+        const std::span<const LyricEvent> now = song.Lyrics().column(slot);
+        LyricEvents before(now.begin(), now.end());
+        LyricEvents kept;
+        for (const LyricEvent& e : events)
+            if (!e.text.empty())
+                kept.push_back(e);
+        if (before != kept)
+            edit.lyrics.emplace(slot, LyricChange{std::move(before), std::move(kept)});
     }
     return edit;
 }

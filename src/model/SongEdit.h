@@ -16,13 +16,14 @@ using InfoTexts = std::array<std::string, 5>;
 InfoTexts infoTextsOf(const Song& song);
 void setInfoTexts(Song& song, const InfoTexts& texts);
 
+// A slot's lyrics before and after the edit, with their ticks.
 struct LyricChange {
-    std::string before;
-    std::string after;
+    LyricEvents before;
+    LyricEvents after;
 };
 
 struct SongEdit {
-    std::map<Slot, LyricChange> lyrics;   // only slots whose lyric changes
+    std::map<Slot, LyricChange> lyrics;   // only slots whose lyrics change
     std::optional<InfoTexts> textsBefore; // both set when the texts change
     std::optional<InfoTexts> textsAfter;
     Slot focus = -1; // the slot undo and redo show and make current; -1 for none
@@ -32,8 +33,11 @@ struct SongEdit {
     void apply(Song& song, bool forward) const;
 
     // The edit that takes the given slots from their lyrics now to `after` (an empty text
-    // removes a lyric); slots whose lyric stays are left out.
+    // removes a slot's lyrics; a text replaces them, see LyricArray::set); slots whose lyrics
+    // stay are left out.
     static SongEdit ofLyrics(const Song& song, const std::map<Slot, std::string>& after, Slot focus);
+    // The same with each slot's lyrics given as events, which must lie in their slot.
+    static SongEdit ofColumns(const Song& song, const std::map<Slot, LyricEvents>& after, Slot focus);
     static SongEdit ofTexts(const InfoTexts& before, const InfoTexts& after);
 };
 

@@ -2,6 +2,7 @@
 // (The window's captions and menu texts live with the window.)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,5 +65,13 @@ inline std::string encodingCannotHold(std::string_view label)
 
 constexpr std::string_view kSkipProblem = "Uh oh.";
 constexpr std::string_view kCopyProblem = "Uh oh.  Saving Problem.  Contact Author.";
+
+// The notice of a load that opened a file cut short: what it says, in the status bar and from
+// the tool.
+inline std::string cutShortNotice(std::uint64_t at, std::uint64_t of)
+{
+    return "The file is cut short at byte " + std::to_string(at) + " of " + std::to_string(of) +
+        "; the song holds what came before the cut.";
+}
 
 } // namespace tw::texts

@@ -52,7 +52,7 @@ void PlaybackFollower::showStoppedPage()
 
 void PlaybackFollower::showCurrentLyric()
 {
-    if (const std::string* lyric = lyricAt(m_song.Current()))
+    if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
         m_window.setLyricText(*lyric);
 }
 
@@ -68,12 +68,12 @@ void PlaybackFollower::StatusTick()
         drawer.DrawStaff();
         if (inSong(m_player.PlayPosition()))
             drawer.DrawNotes(m_player.PlayPosition());
-        if (const std::string* lyric = lyricAt(m_song.Current()))
+        if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
             m_window.setLyricText(*lyric);
     }
 
     const Slot p = m_player.PlayPosition();
-    if (const std::string* lyric = lyricAt(p); lyric && !lyric->empty())
+    if (const std::optional<std::string> lyric = lyricAt(p); lyric && !lyric->empty())
         m_window.setLyricText(*lyric);
     const std::optional<Slot> turn = pageTurnFor(p);
     if (stopped)
@@ -93,7 +93,7 @@ void PlaybackFollower::PlayerResync()
     // page the scroll bar shows.
     m_window.drawer().RedrawPage();
     m_player.setFrom(m_window.FirstVisibleSlot());
-    if (const std::string* lyric = lyricAt(m_song.Current()))
+    if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
         m_window.setLyricText(*lyric);
 }
 
@@ -102,10 +102,10 @@ bool PlaybackFollower::inSong(Slot s) const
     return m_player.DeviceMode() != kModeNotOpen && s >= 0 && s <= m_player.SongLength();
 }
 
-const std::string* PlaybackFollower::lyricAt(Slot s) const
+std::optional<std::string> PlaybackFollower::lyricAt(Slot s) const
 {
     const LyricArray& lyrics = m_song.Lyrics();
-    return lyrics.holds(s) ? &lyrics(s) : nullptr;
+    return lyrics.holds(s) ? std::optional<std::string>(lyrics(s)) : std::nullopt;
 }
 
 std::optional<Slot> PlaybackFollower::pageTurnFor(Slot p) const

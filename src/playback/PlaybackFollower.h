@@ -45,7 +45,7 @@ private:
     // A slot of an open song, 0..SongLength; nothing else is drawn from or turned to.
     bool inSong(Slot s) const;
     // The slot's lyric, or nothing when the slot lies outside the lyric array.
-    const std::string* lyricAt(Slot s) const;
+    std::optional<std::string> lyricAt(Slot s) const;
     // The page start to turn to for a tick at p: the largest multiple of the page turn (12
     // at the window's starting size) after the previous tick's position and at or before
     // p, or p itself when it is a multiple.

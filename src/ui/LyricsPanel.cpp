@@ -104,14 +104,14 @@ void LyricsPanel::songLoaded()
 {
     chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString()));
     // A song without lyrics leaves the words the user has pasted for it.
-    if (!m_song.Lyrics().nonEmpty().empty())
+    if (!m_song.Lyrics().empty())
         fillFromSong();
     updateCount();
 }
 
 void LyricsPanel::textsReread()
 {
-    if (!m_song.Lyrics().nonEmpty().empty())
+    if (!m_song.Lyrics().empty())
         fillFromSong();
 }
 
@@ -119,7 +119,7 @@ void LyricsPanel::showEvent(QShowEvent* event)
 {
     QDockWidget::showEvent(event);
     // Opened on a song with lyrics, the panel shows them to be corrected and placed again.
-    if (m_text->toPlainText().trimmed().isEmpty() && !m_song.Lyrics().nonEmpty().empty())
+    if (m_text->toPlainText().trimmed().isEmpty() && !m_song.Lyrics().empty())
         fillFromSong();
 }
 

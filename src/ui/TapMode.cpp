@@ -194,9 +194,11 @@ void TapMode::endPass()
     const Pass pass = std::move(*m_pass);
     m_pass.reset();
     SongEdit edit;
-    for (const lyrics::PlacedLyric& lyric : pass.plan.placement.lyrics)
-        if (lyric.text != lyric.replaced)
-            edit.lyrics[lyric.slot] = {lyric.replaced, lyric.text};
+    for (const lyrics::PlacedLyric& lyric : pass.plan.placement.lyrics) {
+        const LyricEvents after{{lyric.tick, lyric.text}};
+        if (after != lyric.replaced)
+            edit.lyrics[lyric.slot] = {lyric.replaced, after};
+    }
     if (!pass.plan.placement.lyrics.empty())
         edit.focus = pass.plan.placement.lyrics.front().slot;
     // The song holds the taps already; the history only learns how to take them back.

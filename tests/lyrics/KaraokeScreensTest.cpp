@@ -13,7 +13,7 @@ Song songWithLyrics(const std::map<Slot, std::string>& lyrics, Slot songLength =
 {
     Song song;
     song.SongLength = songLength;
-    song.Lyrics().recreate(songLength);
+    song.Lyrics().recreate(songLength, song.Division);
     for (const auto& [slot, text] : lyrics)
         song.Lyrics().set(slot, text);
     return song;

@@ -1,5 +1,6 @@
 // LRC: times through tempo changes, plain and enhanced lines, reading stamps, tags, offsets and
 // verses, placing the pieces on the melody, the round trip, and files that try to break it.
+#include "support/PlacedLyrics.h"
 #include "lyrics/Lrc.h"
 #include "support/SongFixtures.h"
 
@@ -8,6 +9,8 @@
 namespace tw::lyrics {
 namespace {
 
+using test::Placed;
+using test::placedOf;
 using test::line;
 using test::loadSpec;
 
@@ -25,12 +28,13 @@ Song tempoSong()
 
 std::vector<std::pair<Slot, std::string>> lyricsOf(const Song& song)
 {
-    return {song.Lyrics().nonEmpty().begin(), song.Lyrics().nonEmpty().end()};
+    const auto columns = song.Lyrics().nonEmpty();
+    return {columns.begin(), columns.end()};
 }
 
 void setLyrics(Song& song, const std::vector<std::pair<Slot, std::string>>& lyrics)
 {
-    song.Lyrics().recreate(song.SongLength);
+    song.Lyrics().recreate(song.SongLength, song.Division);
     for (const auto& [slot, text] : lyrics)
         song.Lyrics().set(slot, text);
 }
@@ -104,8 +108,8 @@ TEST(Lrc, PiecesGoToTheNoteTheyMeantWithinTwoSlots)
     const LrcFile lrc = readLrc("[00:00.75]one\n[00:01.75]two\n[00:02.00]three\n[00:03.50]four\n");
     const PlacementPlan plan = planLrc(song, lrc);
     ASSERT_TRUE(plan.problems.empty());
-    EXPECT_EQ(plan.lyrics, (std::vector<PlacedLyric>{{4, "\\one", ""}, {12, "/two", ""}, {16, "/three", ""},
-                               {20, "/four", ""}}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\one"}, {12, "/two"}, {16, "/three"},
+                               {20, "/four"}}));
 }
 
 TEST(Lrc, FurtherSyllablesTakeTheNextNotesOrJoinTheOneBefore)
@@ -117,14 +121,14 @@ TEST(Lrc, FurtherSyllablesTakeTheNextNotesOrJoinTheOneBefore)
     const LrcFile lrc = readLrc("[00:00.50]Hel-lo world\n[00:01.125]Hi\n[00:02.50]\n[00:03.00]Twin-kle\n");
     const PlacementPlan plan = planLrc(song, lrc);
     ASSERT_TRUE(plan.problems.empty());
-    EXPECT_EQ(plan.lyrics, (std::vector<PlacedLyric>{{4, "\\Hel", ""}, {8, "lo world", ""}, {9, "/Hi", ""},
-                               {20, "\\Twin", ""}, {33, "kle", ""}}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\Hel"}, {8, "lo world"}, {9, "/Hi"},
+                               {20, "\\Twin"}, {33, "kle"}}));
     EXPECT_EQ(reportText(plan.report), "Placed 5 syllables on slots 4-33; 1 syllable joined to the one before");
 
     // Without a melody the shown tracks' notes serve.
     song.MelodyTrack = 0;
-    EXPECT_EQ(planLrc(song, readLrc("[00:03.00]Twin-kle")).lyrics,
-        (std::vector<PlacedLyric>{{20, "\\Twin", ""}, {33, "kle", ""}}));
+    EXPECT_EQ(placedOf(planLrc(song, readLrc("[00:03.00]Twin-kle")).lyrics),
+        (Placed{{20, "\\Twin"}, {33, "kle"}}));
 }
 
 TEST(Lrc, EnhancedPiecesKeepTheirWordsAndLinesPastTheEndAreLeftOver)
@@ -132,8 +136,8 @@ TEST(Lrc, EnhancedPiecesKeepTheirWordsAndLinesPastTheEndAreLeftOver)
     Song song = tempoSong();
     const PlacementPlan plan = planLrc(song, readLrc("[00:00.50]<00:00.50>Twin<00:01.00>kle, <00:01.125>twin\n"
                                                      "[99999999999999999999:00.00]late\n"));
-    EXPECT_EQ(plan.lyrics, (std::vector<PlacedLyric>{{4, "\\Twin", ""}, {8, "kle,", ""}, {9, " twin", ""},
-                               {song.SongLength, "/late", ""}}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\Twin"}, {8, "kle,"}, {9, " twin"},
+                               {song.SongLength, "/late"}}));
     // A line's own slot already taken moves on by one, and so out of the song.
     EXPECT_EQ(planLrc(song, readLrc("[99:00]a\n[99:01]b")).report.leftOver, 1u);
 }
@@ -165,7 +169,7 @@ TEST(Lrc, ExportThenImportPutsTheLyricsBack)
         Song song = tempoSong();
         setLyrics(song, c.lyrics);
         const std::string lrc = writeLrc(song, {.enhanced = c.enhanced});
-        song.Lyrics().recreate(song.SongLength);
+        song.Lyrics().recreate(song.SongLength, song.Division);
         const PlacementPlan plan = planLrc(song, readLrc(lrc));
         ASSERT_TRUE(plan.problems.empty()) << c.name;
         applyPlacement(song, plan);

@@ -94,7 +94,7 @@ TEST(LyricsText, SplitRewritesOnlyWordsWithoutBreaks)
 TEST(LyricsText, TheSongsLyricsBecomeLinesVersesAndWords)
 {
     LyricArray lyrics;
-    lyrics.recreate(100);
+    lyrics.recreate(100, 4);
     const std::pair<Slot, const char*> placed[] = {{0, "\\Twin"}, {2, "kle,"}, {4, " twin"}, {6, "kle,"},
         {8, "/lit"}, {10, "tle"}, {12, " star"}, {20, "\\How"}, {22, " I"}, {24, " well-"}, {26, "known"},
         {28, "/Ends "}, {30, "here"}, {31, "/"}, {32, "\xE9t\xE9"}};
@@ -104,7 +104,7 @@ TEST(LyricsText, TheSongsLyricsBecomeLinesVersesAndWords)
         "Twin-kle, twin-kle,\nlit-tle star\n\nHow I well---known\nEnds here\n\xC3\xA9t\xC3\xA9\n");
 
     LyricArray none;
-    none.recreate(10);
+    none.recreate(10, 4);
     EXPECT_EQ(lyricsToText(none), "");
 }
 

@@ -1,5 +1,6 @@
 // Placing the lyrics text on the melody: marks, chords, replaced lyrics and their undo, too
 // many and too few syllables, syllables the song cannot hold, and the text's round trip.
+#include "support/PlacedLyrics.h"
 #include "lyrics/Placement.h"
 #include "support/SongFixtures.h"
 
@@ -8,6 +9,8 @@
 namespace tw::lyrics {
 namespace {
 
+using test::Placed;
+using test::placedOf;
 using test::Chord;
 using test::line;
 using test::loadSpec;
@@ -30,7 +33,8 @@ Slot lastSlot(const Song& song) { return song.Lyrics().size() - 1; }
 
 std::vector<std::pair<Slot, std::string>> lyricsOf(const Song& song)
 {
-    return {song.Lyrics().nonEmpty().begin(), song.Lyrics().nonEmpty().end()};
+    const auto columns = song.Lyrics().nonEmpty();
+    return {columns.begin(), columns.end()};
 }
 
 TEST(Placement, OneSyllablePerMelodyNoteWithItsMark)
@@ -54,11 +58,11 @@ TEST(Placement, FromTheCursorAndFromCurrentOn)
     // From the cursor on "lit", at the current slot 8 (which holds a melody note).
     const PlacementPlan plan =
         planPlacement(song, 1, 8, syllables, syllableAtOffset(syllables, text.find("lit")), lastSlot(song));
-    EXPECT_EQ(plan.lyrics, (std::vector<PlacedLyric>{{8, "/lit", ""}, {12, "tle", ""}, {16, " star", ""}}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{8, "/lit"}, {12, "tle"}, {16, " star"}}));
     EXPECT_EQ(reportText(plan.report), "Placed 3 syllables on slots 8-16; 1 melody note without a syllable");
     // From a slot without a melody note: the next one.
-    EXPECT_EQ(planPlacement(song, 1, 9, syllables, 6, lastSlot(song)).lyrics,
-        (std::vector<PlacedLyric>{{12, " star", ""}}));
+    EXPECT_EQ(placedOf(planPlacement(song, 1, 9, syllables, 6, lastSlot(song)).lyrics),
+        (Placed{{12, " star"}}));
 }
 
 TEST(Placement, ReplacesLyricsOnThoseSlotsAsOneUndoableStep)
@@ -74,7 +78,7 @@ TEST(Placement, ReplacesLyricsOnThoseSlotsAsOneUndoableStep)
     EXPECT_EQ(song.Lyrics()(4), " b");
     EXPECT_EQ(song.Lyrics()(5), "between");
     EXPECT_EQ(song.Lyrics()(20), " g");
-    EXPECT_EQ(plan.lyrics[1].replaced, "old");
+    EXPECT_EQ(plan.lyrics[1].replaced, (LyricEvents{{song.Lyrics().firstTick(4), "old"}}));
     undoPlacement(song, plan);
     EXPECT_EQ(lyricsOf(song), before);
     applyPlacement(song, plan); // redo

@@ -1,5 +1,6 @@
 // Slot times through tempo changes, the slot nearest a time, snapping to the note meant,
 // and placing syllables on slots that come from times.
+#include "support/PlacedLyrics.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SlotTimes.h"
 #include "support/SongFixtures.h"
@@ -9,6 +10,8 @@
 namespace tw::lyrics {
 namespace {
 
+using test::Placed;
+using test::placedOf;
 using test::tempoChangeSong;
 
 TEST(SlotTimes, SecondsAndSlotsThroughTempoChanges)
@@ -58,8 +61,8 @@ TEST(SlotTimes, PlacingOnGivenSlotsKeepsThemRising)
     const Slot last = song.SongLength;
     // A slot not after the one before moves to the one after it; the rest runs out of song.
     const PlacementPlan plan = planOnSlots(song, syllables, 0, {4, 4, 2, last}, last);
-    EXPECT_EQ(plan.lyrics, (std::vector<PlacedLyric>{{4, "\\One", ""}, {5, " two", ""}, {6, "three", ""},
-                               {last, " four", ""}}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\One"}, {5, " two"}, {6, "three"},
+                               {last, " four"}}));
     EXPECT_EQ(plan.report.leftOver, 1u);
     EXPECT_EQ(plan.report.notesWithout, 0u);
     EXPECT_EQ(planOnSlots(song, syllables, 3, {last, last}, last).report.leftOver, 1u);

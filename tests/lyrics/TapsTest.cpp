@@ -1,5 +1,6 @@
 // Tapped lyrics: tap times at a speed through the tempo map to slots, snapped to the melody
 // note meant, placed with the syllables' marks, counted, and read from a taps file.
+#include "support/PlacedLyrics.h"
 #include "lyrics/Taps.h"
 #include "support/SongFixtures.h"
 
@@ -8,6 +9,8 @@
 namespace tw::lyrics {
 namespace {
 
+using test::Placed;
+using test::placedOf;
 using test::tempoChangeSong;
 
 TEST(Taps, WallTimesAtASpeedLandThroughTheTempoMap)
@@ -44,8 +47,8 @@ TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
     // Song seconds: 0.5 (slot 4), 0.55 (slot 4 again: goes on 5), 2.25 (slot 17, no note
     // near), 3.1 (slot 20), and a fifth tap with no syllable left.
     const TapPlan plan = planTaps(song, syllables, 0, {0.5, 0.55, 2.25, 3.1, 5.0}, song.SongLength);
-    EXPECT_EQ(plan.placement.lyrics,
-        (std::vector<PlacedLyric>{{4, "\\Hel", ""}, {5, "lo", ""}, {17, " dear", ""}, {20, "/friend", ""}}));
+    EXPECT_EQ(placedOf(plan.placement.lyrics),
+        (Placed{{4, "\\Hel"}, {5, "lo"}, {17, " dear"}, {20, "/friend"}}));
     EXPECT_EQ(plan.report.snapped, 2u); // 4 and 20; the tap moved to 5 was on a note before
     EXPECT_EQ(plan.report.ownSlot, 2u);
     EXPECT_EQ(plan.report.tapsLeftOver, 1u);
@@ -54,7 +57,7 @@ TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
 
     // From the third syllable, with fewer taps than syllables.
     const TapPlan rest = planTaps(song, syllables, 2, {1.0}, song.SongLength);
-    EXPECT_EQ(rest.placement.lyrics, (std::vector<PlacedLyric>{{8, " dear", ""}}));
+    EXPECT_EQ(placedOf(rest.placement.lyrics), (Placed{{8, " dear"}}));
     EXPECT_EQ(tapReportText(rest.report),
         "Tapped 1 syllable on slot 8; 1 tap snapped to a note, 0 on their own slot; 1 syllable left over");
     EXPECT_EQ(tapReportText(planTaps(song, syllables, 0, {}, song.SongLength).report),

@@ -67,7 +67,7 @@ TEST_F(CliTest, DumpPrintsTheLoadedSongAsOneJsonObject)
 {
     Json d = dump({exampleSong().string()});
     EXPECT_EQ(d.keys(), (std::vector<std::string>{"ok", "division", "songLength", "trackCount", "melodyTrack",
-                            "sourceIsKar", "layout", "encoding", "tracks", "fileInfo", "songInfo", "lyrics"}));
+                            "sourceIsKar", "layout", "encoding", "tracks", "fileInfo", "songInfo", "lyrics", "lyricTicks"}));
     EXPECT_TRUE(d["ok"].boolean());
     EXPECT_EQ(d["division"].integer(), 480);
     EXPECT_EQ(d["songLength"].integer(), 204);
@@ -79,6 +79,7 @@ TEST_F(CliTest, DumpPrintsTheLoadedSongAsOneJsonObject)
     EXPECT_EQ(d["fileInfo"].size(), 2u);
     EXPECT_EQ(d["songInfo"].size(), 3u);
     EXPECT_EQ(d["lyrics"].size(), 0u);
+    EXPECT_EQ(d["lyricTicks"].size(), 0u);
 
     // The notes are those of the load the window does, track by track.
     Song song;
@@ -209,7 +210,7 @@ TEST_F(CliTest, AFailedLoadPrintsTheProgramsMessagesAndExitsWithOne)
     MidiBuilder format0 = smallMidi(1);
     format0.format(0);
     Bytes cut = smallMidi(2).bytes();
-    cut.resize(cut.size() - 5);
+    cut.resize(14 + 8 + 2); // inside the first track: no whole track before the cut
     const FailedDumpCase cases[] = {
         {"not a MIDI file", ascii("RIFF....WAVEfmt "),
             {"Missing MIDI Header Track in UPPER.  It is not a valid MIDI file.",

@@ -64,7 +64,7 @@ TEST(DetectOnLoad, ALoadChoosesTheEncodingOfItsTexts)
     ASSERT_TRUE(loadSong(song, "song.kar", file, true, sink).ok);
     EXPECT_EQ(song.Encoding, kDetectCases[0].encoding);
 
-    Bytes cut(bytes.begin(), bytes.end() - 2);
+    Bytes cut(bytes.begin(), bytes.begin() + 14 + 8 + 2); // inside the first track
     MemorySource broken(cut);
     EXPECT_FALSE(loadSong(song, "song.kar", broken, true, sink).ok);
     EXPECT_EQ(song.Encoding, "windows-1252");

@@ -139,7 +139,18 @@ TEST_F(Format0Test, SavingWritesEveryEventOfTheOriginalAtItsTick)
         else if (!contains(e.text, "lyrics"))
             conductor.push_back(e);
     }
-    EXPECT_EQ(after.tracks[0].events, conductor);
+    std::vector<MidoEvent> conductorAfter;
+    for (const MidoEvent& e : after.tracks[0].events)
+        if (!contains(e.text, "lyrics"))
+            conductorAfter.push_back(e);
+    EXPECT_EQ(conductorAfter, conductor);
+    // Its lyric events, for players that read only those, are written again at their ticks.
+    auto words = [](std::vector<std::pair<std::int64_t, std::string>> lyrics) {
+        for (auto& [tick, text] : lyrics)
+            std::erase_if(text, [](char ch) { return ch == '\r' || ch == '\n'; });
+        return lyrics;
+    };
+    EXPECT_EQ(words(after.tracks[0].lyrics), words(before.tracks[0].lyrics));
     const int order[] = {0, 1, 9};
     for (std::size_t t = 0; t < 3; ++t) {
         std::vector<MidoEvent> events = after.tracks[3 + t].events;
@@ -239,7 +250,7 @@ TEST(Format0Split, LongGapsOfAChannelStayAtTheirTicks)
     Song song;
     RecordingSink sink;
     Slot length = ComputeSongLength(file);
-    song.Lyrics().recreate(length);
+    song.Lyrics().recreate(length, song.Division);
     ASSERT_TRUE(ReadMidiNotes(song, "long.mid", split, length, sink));
     EXPECT_EQ(notesOf(song, 1), (std::vector<NoteRow>{{0, 0x90, 60, 3 * Tick{0x0FFFFFFF}}}));
 }

@@ -84,10 +84,14 @@ inline MidiBuilder originalFile(const std::vector<TwinTrack>& tracks, int divisi
     return midi;
 }
 
-// A lyric without the paragraph or line mark it may start with: players show the same words.
+// A lyric without the paragraph or line mark it may start with, or the line end it may end
+// with: players show the same words.
 inline std::string wordsOf(const std::string& lyric)
 {
-    return !lyric.empty() && (lyric[0] == '\\' || lyric[0] == '/') ? lyric.substr(1) : lyric;
+    std::string words = !lyric.empty() && (lyric[0] == '\\' || lyric[0] == '/') ? lyric.substr(1) : lyric;
+    while (!words.empty() && (words.back() == '\r' || words.back() == '\n'))
+        words.pop_back();
+    return words;
 }
 
 // How many text and lyric events of the whole file, as mido reads it, carry the words of

@@ -57,6 +57,9 @@ struct LayoutCase {
     Texts texts;
     std::map<Slot, std::string> lyrics;
     bool savesUnchanged = false; // a file as this program writes it: saving it gives it back
+    // The chunk (index in tracks) whose lyric events copy the lyrics, for players that read only
+    // those: saving writes them anew there, so each lyric is in the saved file twice.
+    int lyricCopy = -1;
 };
 
 std::ostream& operator<<(std::ostream& os, const LayoutCase& c) { return os << c.name; }
@@ -129,7 +132,7 @@ LayoutCase lyricEventsInTheMelody()
         .running(100, {67, 64}).drop().lyric(0, "tle").running(24, {67, 0})
         .endOfTrack();
     return {"LyricEventsInTheMelodyTrack", 96, {conductor(), melody, bass(96)}, FileLayout::Converted, {},
-        {{0, "Twin"}, {1, "kle"}, {6, "lit"}, {10, "tle"}}};
+        {{0, "Twin"}, {1, "kle"}, {6, "lit"}, {10, "tle"}}, false, 1};
 }
 
 // Lyric events in the melody and a "Words" track of text events with the same words: the
@@ -151,7 +154,7 @@ LayoutCase twoLyricTracks()
         .drop().text(48, "/world")
         .endOfTrack(24);
     return {"TwoLyricTracksOneNamedWords", 96, {conductor(), melody, words, bass(96)}, FileLayout::Converted, {},
-        {{0, "\\Hel"}, {1, "lo"}, {3, "/world"}}};
+        {{0, "\\Hel"}, {1, "lo"}, {3, "/world"}}, false, 1};
 }
 
 // The header lines spread over four tracks; information and title lines count in file order.
@@ -287,8 +290,11 @@ TEST_P(KarLayout, EveryNoteAndLyricIsKeptAndTheSaveHasEachLyricOnce)
     ASSERT_EQ(chunks.size(), 4 + c.tracks.size() - firstMusic);
     EXPECT_EQ(headerTrackCount(saved), static_cast<int>(chunks.size()) - 1);
     EXPECT_EQ(chunks[1].data, c.tracks[0].copied().data()) << "first track";
-    for (std::size_t t = firstMusic; t < c.tracks.size(); ++t)
-        EXPECT_EQ(chunks[4 + t - firstMusic].data, c.tracks[t].copied().data()) << "track chunk " << t + 1;
+    for (std::size_t t = firstMusic; t < c.tracks.size(); ++t) {
+        if (static_cast<int>(t) != c.lyricCopy) {
+            EXPECT_EQ(chunks[4 + t - firstMusic].data, c.tracks[t].copied().data()) << "track chunk " << t + 1;
+        }
+    }
     if (standard) {
         for (const TwinTrack& t : c.tracks)
             ASSERT_EQ(t.copied().data(), t.original().data()) << "a standard file loses nothing of its music";
@@ -312,7 +318,19 @@ TEST_P(KarLayout, EveryNoteAndLyricIsKeptAndTheSaveHasEachLyricOnce)
     EXPECT_EQ(soundingNotes(mido[0]), static_cast<std::int64_t>(noteCount(gridOf(song))));
     EXPECT_EQ(soundingNotes(mido[1]), soundingNotes(mido[0]));
     for (const auto& [slot, copies] : lyricCopies(mido[1], c.lyrics)) {
-        EXPECT_EQ(copies, 1) << "the lyric of slot " << slot;
+        EXPECT_EQ(copies, c.lyricCopy < 0 ? 1 : 2) << "the lyric of slot " << slot;
+    }
+    if (c.lyricCopy >= 0) {
+        // The copy's chunk keeps every other event at its tick.
+        auto withoutLyrics = [](const MidoTrack& track) {
+            std::vector<MidoEvent> events;
+            for (const MidoEvent& e : track.events)
+                if (e.text.find("lyrics") == std::string::npos)
+                    events.push_back(e);
+            return events;
+        };
+        const std::size_t t = static_cast<std::size_t>(c.lyricCopy);
+        EXPECT_EQ(withoutLyrics(mido[1].tracks[3 + t - firstMusic]), withoutLyrics(mido[0].tracks[t]));
     }
     EXPECT_TRUE(sink.shown.empty()) << testing::PrintToString(sink.shown);
 }

@@ -92,8 +92,9 @@ TEST(MidiLyrics, AFileWithoutLyricsLoadsAsBefore)
     EXPECT_EQ(song.TargetPath, "");
 }
 
-// The lyrics go to the new words track and leave the melody track: each word once.
-TEST(MidiLyrics, SavingLeavesThemOutOfTheTrackTheyCameFrom)
+// The lyrics go to the new words track as texts; the melody track's lyric events, for players
+// that read only those, are written there again from the song's lyrics, at the same ticks.
+TEST(MidiLyrics, SavingMovesThemToTheWordsTrackAndKeepsTheLyricEventsInStep)
 {
     TempDir dir;
     RecordingSink sink;
@@ -109,8 +110,11 @@ TEST(MidiLyrics, SavingLeavesThemOutOfTheTrackTheyCameFrom)
     ASSERT_EQ(saved.tracks.size(), 5u);
     EXPECT_EQ(saved.tracks[2].texts,
         (std::vector<std::pair<std::int64_t, std::string>>{{0, "@LENGL"}, {0, "Hel"}, {24, "lo"}, {48, "/world"}}));
-    for (std::size_t t : {0u, 3u, 4u})
+    for (std::size_t t : {0u, 4u})
         EXPECT_TRUE(saved.tracks[t].lyrics.empty()) << "track " << t;
+    EXPECT_EQ(saved.tracks[3].lyrics,
+        (std::vector<std::pair<std::int64_t, std::string>>{{0, "Hel"}, {24, "lo\r"}, {48, "world"}}));
+    EXPECT_TRUE(song.WriteLyricCopy);
     EXPECT_EQ(saved.tracks[0].texts, (std::vector<std::pair<std::int64_t, std::string>>{{0, "Copyright nobody"}}));
     EXPECT_EQ(saved.tracks[3].notes, 1);
     EXPECT_EQ(saved.tracks[3].endTick, 72);

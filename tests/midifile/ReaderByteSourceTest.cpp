@@ -88,7 +88,7 @@ TEST(FileSource, ReadersReadFromDisk)
     Slot length = ComputeSongLength(forLength);
     EXPECT_EQ(length, 4);
     Song song;
-    song.Lyrics().recreate(length);
+    song.Lyrics().recreate(length, song.Division);
     RecordingSink sink;
     FileSource file(path);
     ASSERT_TRUE(ReadMidiNotes(song, path, file, length, sink));

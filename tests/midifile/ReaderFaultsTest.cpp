@@ -75,7 +75,7 @@ TEST_P(ReaderMessage, ShowsTheMessageAndReturnsFalse)
     const MessageCase& c = GetParam();
     Song song;
     RecordingSink sink;
-    song.Lyrics().recreate(10000);
+    song.Lyrics().recreate(10000, song.Division);
     Bytes bytes = c.file();
     MemorySource source(bytes);
     EXPECT_FALSE(ReadMidiNotes(song, "songs/My Song.mid", source, 10000, sink));

@@ -78,7 +78,7 @@ inline bool loadNotes(Song& song, const Bytes& bytes, MessageSink& sink, bool as
     if (songLength < 0)
         songLength = songLengthOf(bytes);
     song.SourceIsKar = asKar;
-    song.Lyrics().recreate(songLength);
+    song.Lyrics().recreate(songLength, bytes.size() >= 14 ? bytes[12] << 8 | bytes[13] : song.Division);
     MemorySource source(bytes);
     return ReadMidiNotes(song, path, source, songLength, sink);
 }

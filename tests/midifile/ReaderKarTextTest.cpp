@@ -87,8 +87,10 @@ const std::vector<KarCase> kKarCases = {
     {"TagFoundAnywhereDropsFirstTwoCharacters",
         [] { return karFile([](MidiTrack& t) { t.text(0, "xy@Iz"); }, none); }, {"@Iz"}},
     {"OtherMetaTypesInInformationTrackIgnored",
-        [] { return karFile([](MidiTrack& t) { t.lyric(0, "@Inot text").meta(0, 0x02, "@Icopyright"); }, none); },
+        [] { return karFile([](MidiTrack& t) { t.meta(0, 0x06, "@Imarker").meta(0, 0x02, "@Icopyright"); }, none); },
         {}},
+    {"LyricEventsInInformationTrackAreTexts",
+        [] { return karFile([](MidiTrack& t) { t.lyric(0, "@Ias lyric"); }, none); }, {"as lyric"}},
     {"InformationLineOf200Characters",
         [] { return karFile([](MidiTrack& t) { t.metaOneByteLength(0, 0x01, "@I" + k200); }, none); }, {k200}},
     {"InformationLineOf200CharactersWithStandardLength",
@@ -124,11 +126,12 @@ const std::vector<KarCase> kKarCases = {
     {"ParagraphAndLineMarksKept",
         [] { return karFile(none, [](MidiTrack& t) { t.text(0, "\\Once").text(24, "/upon"); }); },
         {"", "", "", "", "", {{0, "\\Once"}, {1, "/upon"}}}},
-    {"LaterLyricInASlotWins",
+    {"TwoLyricsInASlotAreBothKept",
         [] { return karFile(none, [](MidiTrack& t) { t.text(24, "first").text(5, "second"); }); },
-        {"", "", "", "", "", {{1, "second"}}}},
-    {"EmptyTextClearsTheSlot",
-        [] { return karFile(none, [](MidiTrack& t) { t.text(24, "first").text(0, ""); }); }, {}},
+        {"", "", "", "", "", {{1, "firstsecond"}}}},
+    {"AnEmptyTextIsNoLyric",
+        [] { return karFile(none, [](MidiTrack& t) { t.text(24, "first").text(0, ""); }); },
+        {"", "", "", "", "", {{1, "first"}}}},
     // Lyric events are lyrics too: the save replaces the words track, which would lose them.
     {"LyricMetaEventsInWordsTrackAreLyrics",
         [] { return karFile(none, [](MidiTrack& t) { t.lyric(0, "\\la").text(24, "sung").lyric(24, "/la"); }); },
@@ -167,7 +170,7 @@ TEST_P(KarReader, ReadsTheTexts)
     Bytes bytes = c.file().bytes();
     Song song;
     song.Division = bytes[12] << 8 | bytes[13];
-    song.Lyrics().recreate(1000);
+    song.Lyrics().recreate(1000, song.Division);
     RecordingSink sink;
     MemorySource source(bytes);
     ASSERT_TRUE(ReadKarText(song, "songs/My Song.kar", source, sink)) << testing::PrintToString(sink.shown);
@@ -248,7 +251,7 @@ TEST_P(KarReaderFault, ShowsTheMessageAndReturnsFalse)
     const KarFaultCase& c = GetParam();
     Song song;
     song.Division = 96;
-    song.Lyrics().recreate(100);
+    song.Lyrics().recreate(100, song.Division);
     RecordingSink sink;
     Bytes bytes = c.file();
     MemorySource source(bytes);
@@ -361,7 +364,7 @@ TEST_P(KarReaderFailure, ThrowsAndKeepsTheTargetPath)
     Bytes bytes = c.file();
     Song song;
     song.Division = bytes.size() >= 14 ? bytes[12] << 8 | bytes[13] : 96;
-    song.Lyrics().recreate(c.songLength);
+    song.Lyrics().recreate(c.songLength, song.Division);
     RecordingSink sink;
     MemorySource source(bytes);
     EXPECT_THROW(ReadKarText(song, "songs/My Song.kar", source, sink), RuntimeFailure);
@@ -397,7 +400,7 @@ TEST(KarReaderFailure, EveryTruncationIsRefused)
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         Song song;
         song.Division = 96;
-        song.Lyrics().recreate(1000);
+        song.Lyrics().recreate(1000, song.Division);
         RecordingSink sink;
         Bytes prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
         MemorySource source(prefix);

@@ -55,7 +55,7 @@ TEST_P(RealFiles, EveryFileLoadsAsMidoReadsIt)
         EXPECT_EQ(songLength, lastTick * 4 / other.ticksPerBeat);
 
         Song song;
-        song.Lyrics().recreate(songLength);
+        song.Lyrics().recreate(songLength, song.Division);
         RecordingSink sink;
         FileSource file(path);
         bool read = ReadMidiNotes(song, path, file, songLength, sink);

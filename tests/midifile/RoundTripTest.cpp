@@ -152,9 +152,9 @@ TEST_F(RoundTripTest, LyricsTextsAndNotesComeBackAndASecondSaveIsTheSameFile)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-// With a division that is not a multiple of 4 a slot is not a whole number of ticks: the
-// lyric goes to tick (Division * s) \ 4 and comes back in the slot of that tick.
-TEST_F(RoundTripTest, WithAnUnevenDivisionLyricsComeBackInTheSlotOfTheirTick)
+// With a division that is not a multiple of 4 a slot is not a whole number of ticks: a lyric
+// typed into a slot without notes goes to the slot's first tick and comes back in that slot.
+TEST_F(RoundTripTest, WithAnUnevenDivisionEachLyricComesBackInItsSlot)
 {
     songFile(90).writeTo(dir / "song.mid");
     Song song;
@@ -166,9 +166,8 @@ TEST_F(RoundTripTest, WithAnUnevenDivisionLyricsComeBackInTheSlotOfTheirTick)
 
     Song back;
     ASSERT_TRUE(loadSong(back, (dir / "song.kar").string(), true, sink).ok);
-    // ticks 0 22 45 67 90 112 135 157 -> slots 0 0 2 2 4 4 6 6; the later lyric of a slot stays
-    EXPECT_EQ(back.Lyrics().nonEmpty(),
-        (std::map<Slot, std::string>{{0, "s1"}, {2, "s3"}, {4, "s5"}, {6, "s7"}}));
+    EXPECT_EQ(back.Lyrics().nonEmpty(), song.Lyrics().nonEmpty());
+    EXPECT_EQ(back.Lyrics().events(), song.Lyrics().events());
 }
 
 // A karaoke file from another program: its own text tracks are replaced on saving, its

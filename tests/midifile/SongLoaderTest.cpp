@@ -69,7 +69,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
     MidiBuilder missingAfterNotes = smallMidi(2);
     missingAfterNotes.track(2).tag("XXXX");
     Bytes truncated = smallMidi(2).bytes();
-    truncated.resize(truncated.size() - 3);
+    truncated.resize(14 + 8 + 2);
     // The note reader skips the information track by its length; the text reader walks
     // it and finds no track right after its end-of-track event.
     MidiBuilder textFault(1, 96);
@@ -95,7 +95,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
             {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid MIDI file."}, false},
         {"karaoke text after an information track with extra bytes", true, textFault.bytes(),
             {"Missing MIDI Track 2 in DIR/SONG.  It is not a valid Karaoke file."}, false},
-        {"file cut inside its last track", false, truncated, {}, true},
+        {"file cut inside its first track", false, truncated, {}, true},
         {"karaoke load of a file with no music track", true, noMusic.bytes(), {}, true},
     };
     for (const FailedLoadCase& c : cases) {

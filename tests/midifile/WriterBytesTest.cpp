@@ -118,8 +118,9 @@ TEST_F(KarWriterTest, LyricDeltasCountTicksFromTheLyricBefore)
     const LyricDeltaCase cases[] = {
         {"Division 96, slots 4 and 8", 96, {{4, "a"}, {8, "b"}}, {0x60, 0x60}},
         {"Division 480, slots 0 and 1", 480, {{0, "a"}, {1, "b"}}, {0x00, 0x78}},
-        // (Division * slot) \ 4 rounds down: ticks 0, 7, 15, 22 for slots 0..3 at Division 30
-        {"Division 30 rounds each tick down", 30, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}}, {0x00, 0x07, 0x08, 0x07}},
+        // A slot's first tick is ceil(Division * slot / 4): ticks 0, 8, 15, 23 for slots 0..3 at
+        // Division 30, each read back in its own slot
+        {"Division 30 takes each slot's first tick", 30, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}}, {0x00, 0x08, 0x07, 0x08}},
     };
     Bytes input = smallMidi(1).bytes();
     for (const LyricDeltaCase& c : cases) {

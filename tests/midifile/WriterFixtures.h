@@ -126,7 +126,7 @@ inline Song songForWriter(const std::string& path, int division, bool kar, Slot 
     song.SourcePath = path;
     song.Division = division;
     song.SourceIsKar = kar;
-    song.Lyrics().recreate(songLength);
+    song.Lyrics().recreate(songLength, song.Division);
     return song;
 }
 

@@ -18,7 +18,7 @@ TEST(LyricArray, BeforeAnyLoadItHasNoElements)
 TEST(LyricArray, SlotsOutsideZeroToSongLengthAreRunTimeFailures)
 {
     LyricArray lyrics;
-    lyrics.recreate(20);
+    lyrics.recreate(20, 4);
     EXPECT_EQ(lyrics.size(), 21);
     for (Slot s : {Slot{-1}, Slot{21}, Slot{1} << 50}) {
         EXPECT_THROW(lyrics(s), RuntimeFailure) << s;
@@ -32,13 +32,13 @@ TEST(LyricArray, SlotsOutsideZeroToSongLengthAreRunTimeFailures)
 TEST(LyricArray, EmptyTextClearsAndRecreateEmptiesAll)
 {
     LyricArray lyrics;
-    lyrics.recreate(100);
+    lyrics.recreate(100, 4);
     lyrics.set(9, "b");
     lyrics.set(3, "a");
     lyrics.set(50, "c");
     lyrics.set(50, "");
     EXPECT_EQ(lyrics.nonEmpty(), (std::map<Slot, std::string>{{3, "a"}, {9, "b"}}));
-    lyrics.recreate(5);
+    lyrics.recreate(5, 4);
     EXPECT_TRUE(lyrics.nonEmpty().empty());
     EXPECT_THROW(lyrics.set(9, "b"), RuntimeFailure);
 }
@@ -46,7 +46,7 @@ TEST(LyricArray, EmptyTextClearsAndRecreateEmptiesAll)
 TEST(LyricArray, ALongSongCostsOnlyItsLyrics)
 {
     LyricArray lyrics;
-    lyrics.recreate(kMaxTick);
+    lyrics.recreate(kMaxTick, 4);
     lyrics.set(kMaxTick, "last");
     EXPECT_EQ(lyrics(kMaxTick), "last");
     EXPECT_EQ(lyrics.nonEmpty().size(), 1u);

@@ -27,7 +27,7 @@ Song songWith(const Lyrics& lyrics, bool hideTrack2 = false)
     song.TrackVisibilityList.assign(2, kTrackShown);
     if (hideTrack2)
         song.TrackVisibility(2) = kTrackHidden;
-    song.Lyrics().recreate(40);
+    song.Lyrics().recreate(40, song.Division);
     for (const auto& [slot, text] : lyrics)
         song.Lyrics().set(slot, text);
     return song;

@@ -74,7 +74,7 @@ TEST(TrackInfo, AFailedLoadLeavesNoDescriptions)
     Song song = loadSpec({{"Voice", 0, std::nullopt, line({0, 4})}});
     ASSERT_EQ(song.MelodyTrack, 1);
     Bytes bytes = songBytes({{"Voice", 0, std::nullopt, line({0, 4})}});
-    bytes.resize(bytes.size() - 3); // the last track loses its end
+    bytes.resize(14 + 8 + 2); // cut inside the first track: nothing whole to open
     MemorySource source(bytes);
     QuietSink sink;
     EXPECT_FALSE(loadSong(song, "cut.mid", source, false, sink).ok);

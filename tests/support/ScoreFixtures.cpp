@@ -24,7 +24,7 @@ Song makeSong(Slot songLength, int division, int trackCount, std::vector<NoteAt>
         rec.Pitch = static_cast<std::uint8_t>(n.pitch);
         song.Tracks(n.track).addNote(n.slot, rec);
     }
-    song.Lyrics().recreate(songLength);
+    song.Lyrics().recreate(songLength, song.Division);
     for (auto& [slot, text] : lyrics)
         song.Lyrics().set(slot, text);
     return song;

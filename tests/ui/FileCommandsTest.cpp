@@ -369,7 +369,7 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     ASSERT_EQ(mido.tracks.size(), 5u);
     EXPECT_EQ(mido.tracks[2].texts.back().second, "las, ma\xEEtre") << "Windows-1252 in the file";
 
-    song.Lyrics().recreate(0);
+    song.Lyrics().recreate(0, song.Division);
     song.SongInfo1.clear();
     loadKar(kar);
     EXPECT_EQ(dialog.requests()[2].fileName, qpath(kar));
@@ -528,7 +528,7 @@ TEST_F(FileCommandsTest, ARunTimeFailureGivesTheLoadsMessageAndItsReason)
 {
     const fs::path cut = dir / "cut.mid";
     const Bytes whole = midiSong().bytes();
-    writeFile(cut, Bytes(whole.begin(), whole.end() - 6));
+    writeFile(cut, Bytes(whole.begin(), whole.begin() + 14 + 8 + 2)); // inside the first track
     const fs::path zeroDivision = midiSong().division(0).writeTo(dir / "zero.mid");
     const struct {
         const char* name;
@@ -557,7 +557,7 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheOpenSong)
 {
     const fs::path cut = dir / "cut.mid";
     const Bytes whole = midiSong().bytes();
-    writeFile(cut, Bytes(whole.begin(), whole.end() - 6));
+    writeFile(cut, Bytes(whole.begin(), whole.begin() + 14 + 8 + 2)); // inside the first track
     const struct {
         const char* name;
         fs::path path;

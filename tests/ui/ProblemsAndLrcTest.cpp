@@ -88,7 +88,8 @@ protected:
     }
     std::vector<std::pair<Slot, std::string>> lyricsOf() const
     {
-        return {song.Lyrics().nonEmpty().begin(), song.Lyrics().nonEmpty().end()};
+        const auto columns = song.Lyrics().nonEmpty();
+    return {columns.begin(), columns.end()};
     }
 
     TempDir dir;

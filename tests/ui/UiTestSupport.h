@@ -43,7 +43,7 @@ inline void openSong(Song& song, FakePlayer& player, const std::vector<std::vect
     }
     song.TrackVisibilityList.assign(static_cast<std::size_t>(song.TrackCount), kTrackShown);
     song.SongLength = songLength;
-    song.Lyrics().recreate(songLength);
+    song.Lyrics().recreate(songLength, song.Division);
     song.Current() = 0;
     player.setSongFacts("song.mid", songLength);
     player.setFileName("song.mid");

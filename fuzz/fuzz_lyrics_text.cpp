@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same bytes as lyrics of a loaded song, one per line, back to text.
     LyricArray lyrics;
-    lyrics.recreate(1000);
+    lyrics.recreate(1000, 4);
     std::size_t at = 0;
     for (Slot s = 0; s < 1000 && at < text.size(); ++s) {
         const std::size_t end = std::min(text.find('\n', at), text.size());

@@ -28,7 +28,7 @@ Mark markOf(const std::string& lyric)
 // Builds screens lyric by lyric; a break only opens a new line or screen when text follows.
 class ScreenBuilder {
 public:
-    void add(Slot slot, Mark mark, std::string text)
+    void add(Slot slot, Tick tick, Mark mark, std::string text)
     {
         if (mark == Mark::Screen)
             m_screenBreak = true;
@@ -47,7 +47,7 @@ public:
         if (newLine)
             lines.emplace_back();
         m_screenBreak = m_lineBreak = false;
-        lines.back().syllables.push_back({slot, std::move(text)});
+        lines.back().syllables.push_back({slot, std::move(text), tick});
     }
 
     std::vector<KaraokeScreen> take() { return std::move(m_screens); }
@@ -72,7 +72,7 @@ std::vector<KaraokeScreen> karaokeScreens(const Song& song, const SongTextDecode
         // The marks are ASCII in every offered encoding; the word space is kept as text.
         const std::string_view shown =
             mark == Mark::Screen || mark == Mark::Line ? std::string_view(lyric).substr(1) : std::string_view(lyric);
-        builder.add(slot, mark, decoder ? decoder(shown) : decodeSongText(shown, song.Encoding));
+        builder.add(slot, event.tick, mark, decoder ? decoder(shown) : decodeSongText(shown, song.Encoding));
     }
     return builder.take();
 }

@@ -18,7 +18,9 @@ struct KaraokeSyllable {
     // UTF-8, without the mark; a word's first syllable keeps the space before it, except at
     // the start of a line, where nothing stands before it.
     std::string text;
-    bool operator==(const KaraokeSyllable&) const = default;
+    Tick tick = 0; // of its lyric: several syllables may share a slot
+    // Screens are compared by what they show where.
+    bool operator==(const KaraokeSyllable& o) const { return slot == o.slot && text == o.text; }
 };
 
 struct KaraokeLine {

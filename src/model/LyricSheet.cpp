@@ -90,4 +90,43 @@ std::map<Slot, std::string> LyricArray::nonEmpty() const
     return columns;
 }
 
+std::optional<std::size_t> LyricSheet::selected() const
+{
+    if (!Lyrics.holds(Current) || CurrentPart >= Lyrics.countIn(Current))
+        return std::nullopt;
+    return Lyrics.firstIndexOf(Current) + CurrentPart;
+}
+
+namespace {
+
+LyricSheet::Syllable syllableAt(const LyricArray& lyrics, std::size_t index)
+{
+    const Slot s = lyrics.slotOf(lyrics.events()[index]);
+    return {s, index - lyrics.firstIndexOf(s)};
+}
+
+} // namespace
+
+std::optional<LyricSheet::Syllable> LyricSheet::nextSyllable() const
+{
+    if (!Lyrics.holds(Current))
+        return std::nullopt;
+    const std::size_t count = Lyrics.countIn(Current);
+    // Past the slot's syllables the next one is the first after the slot.
+    const std::size_t next = Lyrics.firstIndexOf(Current) + std::min(CurrentPart + 1, count);
+    if (next >= Lyrics.events().size())
+        return std::nullopt;
+    return syllableAt(Lyrics, next);
+}
+
+std::optional<LyricSheet::Syllable> LyricSheet::previousSyllable() const
+{
+    if (!Lyrics.holds(Current))
+        return std::nullopt;
+    const std::size_t here = Lyrics.firstIndexOf(Current) + std::min(CurrentPart, Lyrics.countIn(Current));
+    if (here == 0)
+        return std::nullopt;
+    return syllableAt(Lyrics, here - 1);
+}
+
 } // namespace tw

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,6 +90,17 @@ struct LyricSheet {
     LyricArray Lyrics;
     Slot Current = 0;            // the slot that receives the next lyric, drawn in red
     std::size_t CurrentPart = 0; // which of the slot's syllables is selected (its index there)
+
+    // The selected syllable's index in Lyrics.events(); nothing when CurrentPart is past the
+    // slot's syllables (a new one goes there).
+    std::optional<std::size_t> selected() const;
+    // The syllable after (before) the selection, across slots: its slot and its index there.
+    struct Syllable {
+        Slot slot;
+        std::size_t part;
+    };
+    std::optional<Syllable> nextSyllable() const;
+    std::optional<Syllable> previousSyllable() const;
 };
 
 } // namespace tw

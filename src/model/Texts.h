@@ -53,7 +53,7 @@ inline std::string melodyStatus(int track, std::string_view name)
 constexpr std::string_view kFormat0Split =
     "The MIDI file was of format 0: each of its channels was given a track of its own.";
 // The status bar after Load MID File of a file that already held lyrics.
-constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are shown; saving keeps them once.";
+constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are shown.";
 
 // The status bar's naming of the song's text encoding (its label, see Encodings.h), and
 // why a box refused a character.

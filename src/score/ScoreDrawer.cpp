@@ -178,7 +178,7 @@ void ScoreDrawer::DrawLyrics(Slot f)
     const Slot songLength = m_page.SongLength();
     for (Slot s = f; s <= f + (pageSlots() - 1) && s <= songLength; ++s)
         if (m_song.Lyrics().holds(s))
-            printLyric(SlotX(s, f), m_song.Lyrics()(s));
+            printLyrics(SlotX(s, f), s);
 }
 
 void ScoreDrawer::DrawSlot(Slot s)
@@ -196,7 +196,7 @@ void ScoreDrawer::DrawSlot(Slot s)
                 return;
     }
     if (m_song.Lyrics().holds(s))
-        printLyric(x, m_song.Lyrics()(s));
+        printLyrics(x, s);
 }
 
 void ScoreDrawer::RedrawPage()
@@ -234,10 +234,24 @@ bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x)
     return true;
 }
 
-void ScoreDrawer::printLyric(std::int64_t x, const std::string& text)
+void ScoreDrawer::printLyrics(std::int64_t x, Slot s)
 {
+    // A slot's syllables one under another. In the current slot, drawn in the mark's colour,
+    // only the selected syllable takes it.
+    const std::span<const LyricEvent> column = m_song.Lyrics().column(s);
     m_canvas.setFont(CanvasFont::Lyric);
-    printAt(x, score::kLyricY, text);
+    if (column.empty())
+        printAt(x, score::kLyricY, std::string()); // a slot without lyrics prints its empty text
+    const int colour = m_canvas.foreColor();
+    const bool marking = s == m_song.Current() && colour == kLightRed;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+        const int wanted = marking && k != m_song.Sheet.CurrentPart ? kBlack : colour;
+        if (m_canvas.foreColor() != wanted)
+            m_canvas.setForeColor(wanted);
+        printAt(x, score::kLyricY + static_cast<std::int64_t>(k) * score::kLyricLineHeight, column[k].text);
+    }
+    if (m_canvas.foreColor() != colour)
+        m_canvas.setForeColor(colour);
     m_canvas.setFont(CanvasFont::Music);
 }
 

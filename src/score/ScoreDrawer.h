@@ -18,6 +18,7 @@ constexpr int kFirstColumnX = 600;
 constexpr int kTrebleY = 1000;
 constexpr int kBassY = 2000;
 constexpr int kLyricY = 3500;
+constexpr int kLyricLineHeight = 230; // between the syllables of one slot, stacked
 constexpr int kViewWidth = 7575;
 constexpr int kViewHeight = 4215;
 
@@ -102,7 +103,8 @@ private:
     void drawBars(Slot f);
     // False when the note cannot be drawn and the routine must end.
     bool drawNote(const NoteRec& note, std::int64_t x);
-    void printLyric(std::int64_t x, const std::string& text);
+    // The syllables of slot s at x.
+    void printLyrics(std::int64_t x, Slot s);
     void printAt(std::int64_t x, std::int64_t y, const std::string& text);
 
     const Song& m_song;

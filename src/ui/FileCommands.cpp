@@ -216,6 +216,8 @@ void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar
         notices << qs(texts::kFormat0Split);
     if (result.lyricsFound)
         notices << qs(texts::kLyricsFound);
+    if (result.cutShortAt > 0)
+        notices << QString::fromStdString(texts::cutShortNotice(result.cutShortAt, result.cutChunkEnd));
     if (const OfferedEncoding* encoding = findOfferedEncoding(m_song.Encoding))
         notices << QString::fromStdString(texts::encodingStatus(encoding->label));
     if (!m_player.Playable())

@@ -94,9 +94,23 @@ bool KaraokePreview::playing() const
     return m_player.DeviceMode() == kModePlaying;
 }
 
-bool KaraokePreview::sung(Slot slot) const
+bool KaraokePreview::sung(const lyrics::KaraokeSyllable& syllable) const
 {
-    return playing() ? slot <= m_player.PlayPosition() : slot < m_song.Current();
+    if (playing())
+        return syllable.slot <= m_player.PlayPosition();
+    // Stopped, what comes before the selected syllable counts as sung.
+    return syllable.tick < selectionTick();
+}
+
+Tick KaraokePreview::selectionTick() const
+{
+    const LyricArray& lyrics = m_song.Lyrics();
+    if (const std::optional<std::size_t> selected = m_song.Sheet.selected())
+        return lyrics.events()[*selected].tick;
+    const std::span<const LyricEvent> column = lyrics.holds(m_song.Current()) ? lyrics.column(m_song.Current())
+                                                                             : std::span<const LyricEvent>();
+    // Past the slot's syllables: after them all.
+    return column.empty() || m_song.Sheet.CurrentPart == 0 ? lyrics.firstTick(m_song.Current()) : column.back().tick + 1;
 }
 
 std::optional<std::size_t> KaraokePreview::shownScreen() const
@@ -153,7 +167,8 @@ std::vector<ShownSyllable> KaraokePreview::shownSyllables() const
         double x = (m_pane->width() - width) / 2;
         for (std::size_t i = 0; i < measured.size(); ++i) {
             const Slot slot = line.syllables[i].slot;
-            shown.push_back({slot, measured[i].first, QRectF(x, top, measured[i].second, lineHeight), sung(slot)});
+            shown.push_back({slot, measured[i].first, QRectF(x, top, measured[i].second, lineHeight),
+                sung(line.syllables[i])});
             x += measured[i].second;
         }
         top += lineHeight;

@@ -57,7 +57,9 @@ private:
     bool playing() const;
     // A syllable counts as sung once the player has reached its slot; stopped, once the
     // current slot is past it.
-    bool sung(Slot slot) const;
+    bool sung(const lyrics::KaraokeSyllable& syllable) const;
+    // The tick the selection stands at, before which the syllables count as sung.
+    Tick selectionTick() const;
     void paint(QPainter& painter) const;
     void clicked(QPointF point);
 

@@ -1,6 +1,8 @@
 // Lyric entry and slot selection.
 #include "ui/LyricEntry.h"
 
+#include "model/LyricTicks.h"
+
 #include "model/MelodyGuess.h"
 #include "score/ScoreDrawer.h"
 #include "ui/EditHistory.h"
@@ -93,17 +95,18 @@ void LyricEntry::drawSlotIn(int colour, Slot s)
 
 void LyricEntry::showCurrentLyric()
 {
-    const Slot current = m_song.Current();
-    m_lyricBox.setText(m_song.Lyrics().holds(current) ? fromSongText(m_song.Lyrics()(current), m_song.Encoding) : QString());
+    const std::optional<std::size_t> selected = m_song.Sheet.selected();
+    m_lyricBox.setText(selected ? fromSongText(m_song.Lyrics().events()[*selected].text, m_song.Encoding) : QString());
 }
 
-void LyricEntry::makeCurrent(Slot s)
+void LyricEntry::makeCurrent(Slot s, std::size_t part)
 {
     if (!m_song.Lyrics().holds(s)) {
         m_page.redrawPage();
         return;
     }
     m_song.Current() = s;
+    m_song.Sheet.CurrentPart = part;
     const Slot f = m_page.FirstVisibleSlot();
     // Where the slot is off the page, the page turns to show it in its third column, as
     // Add Lyric's jump leaves it.
@@ -127,15 +130,31 @@ void LyricEntry::addLyric()
     Canvas& canvas = m_page.drawer().canvas();
     canvas.setForeColor(kBrightWhite); // erases the slot's notes and old lyric
     m_page.drawer().DrawSlot(current);
-    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, toSongText(m_lyricBox.text(), m_song.Encoding)}}, current);
+    // The text replaces the selected syllable, keeping its tick; with none selected it goes
+    // on the slot's next melody note that has no syllable yet.
+    const std::string text = toSongText(m_lyricBox.text(), m_song.Encoding);
+    const std::span<const LyricEvent> before = m_song.Lyrics().column(current);
+    LyricEvents column(before.begin(), before.end());
+    const std::size_t part = m_song.Sheet.CurrentPart;
+    const Tick written = part < column.size() ? column[part].tick : lyricTickIn(m_song, current, true);
+    if (part < column.size())
+        column[part].text = text;
+    else
+        column.push_back({written, text});
+    SongEdit edit = SongEdit::ofColumns(m_song, {{current, column}}, current);
     edit.apply(m_song, true);
     m_history.record(qs(kStepAddLyric), std::move(edit));
     canvas.setForeColor(kBlack);
     m_page.drawer().DrawSlot(current);
 
+    // The slot's next syllable, or its next melody note without one, comes before the jump.
+    const std::optional<std::size_t> within = nextInSlot(current, written);
     // The current slot stays within the song: it moves on only from below its last slot.
     const Slot last = lastSlot();
-    if (current < last) {
+    if (within) {
+        m_song.Sheet.CurrentPart = *within;
+    } else if (current < last) {
+        m_song.Sheet.CurrentPart = 0;
         if (m_jumpOption()) {
             const Slot f = m_page.FirstVisibleSlot();
             const JumpEnd end = JumpToNextNote(m_song, current, f, last, m_page.PageSlots());
@@ -162,7 +181,12 @@ void LyricEntry::clearLyric()
     canvas.setForeColor(kBrightWhite);
     m_page.drawer().DrawSlot(current);
     m_lyricBox.clear();
-    SongEdit edit = SongEdit::ofLyrics(m_song, {{current, std::string()}}, current);
+    // The selected syllable goes; the slot's others stay.
+    const std::span<const LyricEvent> before = m_song.Lyrics().column(current);
+    LyricEvents column(before.begin(), before.end());
+    if (m_song.Sheet.CurrentPart < column.size())
+        column.erase(column.begin() + static_cast<std::ptrdiff_t>(m_song.Sheet.CurrentPart));
+    SongEdit edit = SongEdit::ofColumns(m_song, {{current, column}}, current);
     edit.apply(m_song, true);
     m_history.record(qs(kStepClearLyric), std::move(edit));
     canvas.setForeColor(kLightRed);
@@ -238,11 +262,32 @@ void LyricEntry::select(Slot c)
     if (markOnPage())
         m_page.drawer().DrawSlot(m_song.Current()); // in black, taking the red away
     m_song.Current() = c;
+    m_song.Sheet.CurrentPart = 0; // the slot's first syllable
     showCurrentLyric();
     drawSlotIn(kLightRed, c);
     // What is typed now replaces the slot's lyric, and Enter stores it.
     m_lyricBox.setFocus(Qt::MouseFocusReason);
     m_lyricBox.selectAll();
+}
+
+std::optional<std::size_t> LyricEntry::nextInSlot(Slot s, Tick after) const
+{
+    const std::span<const LyricEvent> column = m_song.Lyrics().column(s);
+    for (std::size_t k = 0; k < column.size(); ++k)
+        if (column[k].tick > after)
+            return k;
+    for (Tick t : lyricTicksIn(m_song, s))
+        if (t > after)
+            return column.size(); // a new syllable, on that note
+    return std::nullopt;
+}
+
+void LyricEntry::stepSyllable(bool forward)
+{
+    const std::optional<LyricSheet::Syllable> to =
+        forward ? m_song.Sheet.nextSyllable() : m_song.Sheet.previousSyllable();
+    if (to)
+        makeCurrent(to->slot, to->part);
 }
 
 } // namespace tw::ui

@@ -57,9 +57,11 @@ public:
 
     // The current slot's lyric into the lyric box, as Enter would store it.
     void showCurrentLyric();
-    // Makes slot s current, with its page in view and its lyric in the box (undo, redo and
-    // the shift commands end here).
-    void makeCurrent(Slot s);
+    // Makes slot s current with its syllable `part` selected, with its page in view and the
+    // syllable in the box (undo, redo and the shift commands end here).
+    void makeCurrent(Slot s, std::size_t part = 0);
+    // Selects the next (previous) syllable of the song, within the slot or across slots.
+    void stepSyllable(bool forward);
 
 private:
     void audition(Slot c);
@@ -70,6 +72,9 @@ private:
     // The last slot lyrics can go to: the player's SongLength, within the lyric array.
     Slot lastSlot() const;
     bool markOnPage() const;
+    // After a lyric at tick `after` in slot s: the index of the slot's next syllable, or of a
+    // new one when a melody note without one follows; nothing when the slot has no more.
+    std::optional<std::size_t> nextInSlot(Slot s, Tick after) const;
     void drawSlotIn(int colour, Slot s);
 
     Song& m_song;

@@ -121,6 +121,9 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     buildEncodingMenu();
     m_files->setPaintNow([this] { m_picture->repaint(); });
     m_files->setLoaded([this] {
+        if (m_song.LyricCopyChunk == 0)
+            m_song.WriteLyricCopy = m_memory.lyricEvents();
+        menuItem("LyricEvents")->setChecked(m_song.WriteLyricCopy);
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
@@ -299,9 +302,26 @@ void MainWindow::connectMenus()
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
+    for (const bool forward : {true, false})
+        connect(menuItem(forward ? "NextSyllable" : "PreviousSyllable"), &QAction::triggered, this, [this, forward] {
+            runCommand([&] {
+                m_entry->stepSyllable(forward);
+                showPosition();
+            });
+        });
     // Qt flips the check mark itself.
     menuItem("JumpOption")->setCheckable(true);
     menuItem("JumpOption")->setChecked(true);
+    // A file that had its lyrics as lyric events keeps them; for other songs the choice is
+    // remembered.
+    QAction* lyricEvents = menuItem("LyricEvents");
+    lyricEvents->setCheckable(true);
+    lyricEvents->setChecked(m_memory.lyricEvents());
+    connect(lyricEvents, &QAction::triggered, this, [this](bool on) {
+        m_song.WriteLyricCopy = on;
+        if (m_song.LyricCopyChunk == 0)
+            m_memory.setLyricEvents(on);
+    });
 }
 
 void MainWindow::connectEditMenu()

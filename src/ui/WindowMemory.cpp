@@ -12,6 +12,7 @@ const QString kZoom = QStringLiteral("window/zoom");
 const QString kRecentFiles = QStringLiteral("files/recent");
 const QString kTapOffset = QStringLiteral("tapping/offsetMs");
 const QString kEnhancedLrc = QStringLiteral("files/enhancedLrc");
+const QString kLyricEvents = QStringLiteral("files/lyricEvents");
 } // namespace
 
 QByteArray WindowMemory::geometry() const
@@ -84,6 +85,18 @@ void WindowMemory::setEnhancedLrc(bool enhanced)
     if (!m_on)
         return;
     QSettings().setValue(kEnhancedLrc, enhanced);
+}
+
+bool WindowMemory::lyricEvents() const
+{
+    return m_on && QSettings().value(kLyricEvents).toBool();
+}
+
+void WindowMemory::setLyricEvents(bool write)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kLyricEvents, write);
 }
 
 } // namespace tw::ui

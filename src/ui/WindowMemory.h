@@ -30,6 +30,10 @@ public:
     // False before the first run.
     bool enhancedLrc() const;
     void setEnhancedLrc(bool enhanced);
+    // Whether saving also writes the lyrics as lyric events into the melody track, for a song
+    // whose file had no such copy.
+    bool lyricEvents() const;
+    void setLyricEvents(bool write);
 
 private:
     bool m_on = false;

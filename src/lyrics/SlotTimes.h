@@ -1,6 +1,6 @@
-// Where sung time and the score meet: the time in seconds at which a slot is played, the
-// slot a time falls on, and the melody note a time or tap meant. Tapping, LRC files and
-// the preview all turn times into slots here.
+// Where sung time and the score meet: the time in seconds at which a slot or tick is played,
+// the slot or tick a time falls on, and the melody note a time or tap meant. Tapping, LRC
+// files and the preview all turn times into ticks or slots here.
 #pragma once
 
 #include "model/Song.h"

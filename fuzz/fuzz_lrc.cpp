@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < plan.lyrics.size(); ++i) {
         const PlacedLyric& l = plan.lyrics[i];
         TW_FUZZ_CHECK(l.slot >= 0 && l.slot <= song.SongLength, std::to_string(l.slot));
-        TW_FUZZ_CHECK(i == 0 || l.slot > plan.lyrics[i - 1].slot, "slots do not rise");
+        TW_FUZZ_CHECK(l.slot == song.Lyrics().slotOf(l.tick), "a lyric off its slot");
+        TW_FUZZ_CHECK(i == 0 || l.tick > plan.lyrics[i - 1].tick, "ticks do not rise");
         TW_FUZZ_CHECK(!l.text.empty() && l.text.size() <= kLyricMaxBytes);
     }
     applyPlacement(song, plan);

@@ -7,6 +7,7 @@
 #include "lyrics/Placement.h"
 #include "lyrics/SyllableSplitter.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace tw;
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlacementPlan plan = planPlacement(song, 1, data[0], parseSyllables(split), 0, 200);
     applyPlacement(song, plan);
     for (const PlacedLyric& l : plan.lyrics)
-        TW_FUZZ_CHECK(l.text.size() <= kLyricMaxBytes && song.Lyrics()(l.slot) == l.text);
+        TW_FUZZ_CHECK(l.text.size() <= kLyricMaxBytes &&
+            std::ranges::count(song.Lyrics().column(l.slot), LyricEvent{l.tick, l.text}) == 1);
     undoPlacement(song, plan);
     TW_FUZZ_CHECK(song.Lyrics().nonEmpty().empty(), "undo left a lyric");
 

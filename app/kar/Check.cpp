@@ -34,7 +34,7 @@ int runCheck(const std::vector<std::string>& arguments)
         lyrics::checkSong(song, textcodec::songTextCheck(song.Encoding), textcodec::songDecoder(song.Encoding));
     std::string out;
     for (const lyrics::Problem& p : problems)
-        out += std::to_string(p.slot) + "\t" + p.kind + "\t" + p.message + "\n";
+        out += std::to_string(p.slot) + "\t" + p.kind + "\t" + lyrics::problemMessage(p) + "\n";
     if (!writeOut(out) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "tunewright-kar check: cannot write to standard output\n");
         return kExitFailed;

@@ -38,7 +38,7 @@ std::string oneLine(std::string text)
 // ---- Writing -------------------------------------------------------------------------------
 
 struct TimedText {
-    Slot slot;
+    Tick tick;
     std::string text;
 };
 
@@ -101,10 +101,10 @@ std::string writeLrc(const Song& song, const LrcOptions& options, const SongText
             return; // its verse, if it began one, passes to the next line
         if (lineStartsVerse && anyLine)
             out += "\n";
-        out += "[" + lrcStamp(secondsAtSlot(song, pieces.front().slot)) + "]";
+        out += "[" + lrcStamp(secondsAtTick(song, pieces.front().tick)) + "]";
         for (const TimedText& piece : pieces) {
             if (options.enhanced)
-                out += "<" + lrcStamp(secondsAtSlot(song, piece.slot)) + ">";
+                out += "<" + lrcStamp(secondsAtTick(song, piece.tick)) + ">";
             out += piece.text;
         }
         out += "\n";
@@ -114,7 +114,6 @@ std::string writeLrc(const Song& song, const LrcOptions& options, const SongText
 
     bool first = true;
     for (const LyricEvent& lyric : song.Lyrics().events()) {
-        const Slot slot = song.Lyrics().slotOf(lyric);
         const std::string& bytes = lyric.text;
         std::string raw = decoder ? decoder(bytes) : decodeSongText(bytes, song.Encoding);
         const char mark = raw.empty() ? '\0' : raw.front();
@@ -128,7 +127,7 @@ std::string writeLrc(const Song& song, const LrcOptions& options, const SongText
             lineStartsVerse = lineStartsVerse || verse || first;
         }
         first = false;
-        line.push_back({slot, oneLine(std::move(raw))});
+        line.push_back({lyric.tick, oneLine(std::move(raw))});
     }
     endLine();
     return out;
@@ -406,19 +405,21 @@ LrcFile readLrc(std::string_view input)
 PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncoder& encoder)
 {
     const std::vector<LrcPiece>& pieces = lrc.pieces;
-    std::vector<Slot> pieceSlots;
-    pieceSlots.reserve(pieces.size());
-    for (const LrcPiece& p : pieces)
-        pieceSlots.push_back(snapToOnset(song, slotNearestTime(song, p.seconds)));
+    std::vector<Tick> pieceTicks;
+    pieceTicks.reserve(pieces.size());
+    for (const LrcPiece& p : pieces) {
+        const Tick tick = tickNearestTime(song, p.seconds);
+        pieceTicks.push_back(nearestOnsetTick(song, tick).value_or(tick));
+    }
 
     std::vector<Syllable> syllables;
-    std::vector<Slot> slots;
+    std::vector<Tick> ticks;
     std::size_t joined = 0;
     bool lineNext = false;
     bool verseNext = false;
     bool spaceBefore = false; // the piece before ended with a space
-    Slot last = -1;
-    // The slot of the next piece that has something to sing, bounding this piece's syllables.
+    Tick last = -1;
+    // The tick of the next piece that has something to sing, bounding this piece's syllables.
     std::size_t nextSung = 0;
     const auto sung = [&](std::size_t k) { return !trimmed(pieces[k].text).empty(); };
 
@@ -434,7 +435,8 @@ PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncode
         if (nextSung <= k)
             for (nextSung = k + 1; nextSung < pieces.size() && !sung(nextSung);)
                 ++nextSung;
-        const Slot bound = nextSung < pieces.size() ? pieceSlots[nextSung] : song.SongLength + 1;
+        const Tick bound =
+            nextSung < pieces.size() ? pieceTicks[nextSung] : firstTickOfSlot(song.SongLength + 1, song.Division);
 
         Syllable& head = parsed.front();
         head.mark = syllables.empty() || verseNext ? SyllableMark::Verse
@@ -442,14 +444,14 @@ PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncode
             : spaceBefore || isBlank(piece.text.front()) ? SyllableMark::Word
                                                    : SyllableMark::Continues;
         lineNext = verseNext = false;
-        last = std::max(pieceSlots[k], last + 1);
-        slots.push_back(last);
+        last = last < 0 || pieceTicks[k] > last ? pieceTicks[k] : tickAfter(song, last);
+        ticks.push_back(last);
         syllables.push_back(std::move(head));
         for (std::size_t j = 1; j < parsed.size(); ++j) {
-            const std::optional<Slot> next = nextOnset(song, last);
-            if (next && *next < bound && *next <= song.SongLength) {
+            const std::optional<Tick> next = nextOnsetTick(song, last);
+            if (next && *next < bound && slotOfTick(*next, song.Division) <= song.SongLength) {
                 last = *next;
-                slots.push_back(last);
+                ticks.push_back(last);
                 syllables.push_back(std::move(parsed[j]));
             } else {
                 Syllable& before = syllables.back();
@@ -459,7 +461,7 @@ PlacementPlan planLrc(const Song& song, const LrcFile& lrc, const SongTextEncode
         }
         spaceBefore = isBlank(piece.text.back());
     }
-    PlacementPlan plan = planOnSlots(song, syllables, 0, std::move(slots), song.SongLength, encoder);
+    PlacementPlan plan = planOnTicks(song, syllables, 0, std::move(ticks), song.SongLength, encoder);
     if (plan.problems.empty())
         plan.report.joined = joined;
     return plan;

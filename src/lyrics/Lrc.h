@@ -1,6 +1,6 @@
 // LRC, the timed-lyrics text that many players and sites read: writing the song's lyrics as
 // LRC (a stamp per sung line, or with Enhanced LRC one per syllable too), and reading an LRC
-// file into a placement on the song's slots.
+// file into a placement on the song's notes.
 #pragma once
 
 #include "Placement.h"
@@ -57,9 +57,9 @@ struct LrcFile {
 // hold sixteen times the file's size, so a hostile file cannot take unbounded memory.
 LrcFile readLrc(std::string_view text);
 
-// The placement of an LRC file's pieces: each piece's syllables from the slot of its time
-// (slotNearestTime), moved to the nearest note onset within kSnapSlots (snapToOnset); a
-// piece's further syllables go on the next melody notes before the following piece's slot,
+// The placement of an LRC file's pieces: each piece's syllables from the tick of its time
+// (tickNearestTime), moved to the nearest note onset within kSnapSlots (nearestOnsetTick); a
+// piece's further syllables go on the next melody note onsets before the following piece's tick,
 // and those that find none join the syllable before them. Marks and spaces as the placement
 // gives them ("\" verse, "/" line, " " word): a piece's text is split into syllables only
 // where it has "-" breaks (parseSyllables). The report counts the syllables placed, those

@@ -2,10 +2,12 @@
 #include "Placement.h"
 
 #include "SongText.h"
+#include "SlotTimes.h"
 #include "model/LyricTicks.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace tw::lyrics {
 
@@ -39,15 +41,27 @@ std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songL
     return out;
 }
 
+std::vector<Tick> melodyOnsets(const Song& song, int track, Slot from, Slot songLength, std::size_t limit)
+{
+    std::vector<Tick> out;
+    for (Slot s : melodySlots(song, track, from, songLength, limit))
+        for (Tick t : noteOnsetsIn(song, track, s)) {
+            if (out.size() == limit)
+                return out;
+            out.push_back(t);
+        }
+    return out;
+}
+
 namespace {
 
-// Syllables[first + k] on slots[k] for every slot given; the report's counts of what is
+// Syllables[first + k] on ticks[k] for every tick given; the report's counts of what is
 // left are the caller's.
 PlacementPlan planOn(const Song& song, const std::vector<Syllable>& syllables, std::size_t first,
-    const std::vector<Slot>& slots, const SongTextEncoder& encoder)
+    const std::vector<Tick>& ticks, const SongTextEncoder& encoder)
 {
     PlacementPlan plan;
-    for (std::size_t k = 0; k < slots.size(); ++k) {
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
         const Syllable& syllable = syllables[first + k];
         const std::string utf8 = lyricText(syllable);
         const std::optional<std::string> bytes = encoder ? encoder(utf8) : encodeSongText(utf8, song.Encoding);
@@ -55,8 +69,9 @@ PlacementPlan planOn(const Song& song, const std::vector<Syllable>& syllables, s
             plan.problems.push_back({first + k, utf8, bytes.has_value()});
             continue;
         }
-        const std::span<const LyricEvent> before = song.Lyrics().column(slots[k]);
-        plan.lyrics.push_back({slots[k], lyricTickIn(song, slots[k]), *bytes, LyricEvents(before.begin(), before.end())});
+        const Slot slot = song.Lyrics().slotOf(ticks[k]);
+        const std::span<const LyricEvent> before = song.Lyrics().column(slot);
+        plan.lyrics.push_back({slot, ticks[k], *bytes, LyricEvents(before.begin(), before.end())});
     }
     if (!plan.problems.empty())
         plan.lyrics.clear();
@@ -73,19 +88,28 @@ std::size_t wantedFrom(const std::vector<Syllable>& syllables, std::size_t first
     return first < syllables.size() ? syllables.size() - first : 0;
 }
 
+// The placed lyrics slot by slot: what each touched slot holds once the plan is applied.
+std::map<Slot, LyricEvents> placedColumns(const PlacementPlan& plan)
+{
+    std::map<Slot, LyricEvents> out;
+    for (const PlacedLyric& l : plan.lyrics)
+        out[l.slot].push_back({l.tick, l.text});
+    return out;
+}
+
 } // namespace
 
 PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
     std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder)
 {
     const std::size_t wanted = wantedFrom(syllables, firstSyllable);
-    std::vector<Slot> slots = melodySlots(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
-    const std::size_t noteCount = slots.size();
-    slots.resize(std::min(wanted, noteCount));
-    PlacementPlan plan = planOn(song, syllables, firstSyllable, slots, encoder);
+    std::vector<Tick> ticks = melodyOnsets(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
+    const std::size_t noteCount = ticks.size();
+    ticks.resize(std::min(wanted, noteCount));
+    PlacementPlan plan = planOn(song, syllables, firstSyllable, ticks, encoder);
     if (plan.problems.empty()) {
-        plan.report.leftOver = wanted - slots.size();
-        plan.report.notesWithout = noteCount - slots.size();
+        plan.report.leftOver = wanted - ticks.size();
+        plan.report.notesWithout = noteCount - ticks.size();
     }
     return plan;
 }
@@ -105,7 +129,32 @@ PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllabl
             break;
     }
     slots.resize(usable);
-    PlacementPlan plan = planOn(song, syllables, firstSyllable, slots, encoder);
+    std::vector<Tick> ticks;
+    ticks.reserve(slots.size());
+    for (Slot s : slots)
+        ticks.push_back(lyricTickIn(song, s));
+    PlacementPlan plan = planOn(song, syllables, firstSyllable, ticks, encoder);
+    if (plan.problems.empty())
+        plan.report.leftOver = wanted - usable;
+    return plan;
+}
+
+PlacementPlan planOnTicks(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
+    std::vector<Tick> ticks, Slot songLength, const SongTextEncoder& encoder)
+{
+    const std::size_t wanted = wantedFrom(syllables, firstSyllable);
+    const Slot last = std::min(songLength, song.Lyrics().size() - 1);
+    std::size_t usable = 0;
+    for (; usable < std::min(wanted, ticks.size()); ++usable) {
+        Tick& t = ticks[usable];
+        t = std::max<Tick>(t, 0);
+        if (usable > 0 && t <= ticks[usable - 1])
+            t = tickAfter(song, ticks[usable - 1]);
+        if (song.Lyrics().slotOf(t) > last)
+            break;
+    }
+    ticks.resize(usable);
+    PlacementPlan plan = planOn(song, syllables, firstSyllable, ticks, encoder);
     if (plan.problems.empty())
         plan.report.leftOver = wanted - usable;
     return plan;
@@ -113,14 +162,26 @@ PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllabl
 
 void applyPlacement(Song& song, const PlacementPlan& plan)
 {
-    for (const PlacedLyric& l : plan.lyrics)
-        song.Lyrics().setColumn(l.slot, {{l.tick, l.text}});
+    for (auto& [slot, events] : placedColumns(plan))
+        song.Lyrics().setColumn(slot, std::move(events));
 }
 
 void undoPlacement(Song& song, const PlacementPlan& plan)
 {
     for (const PlacedLyric& l : plan.lyrics)
         song.Lyrics().setColumn(l.slot, l.replaced);
+}
+
+SongEdit placementEdit(const PlacementPlan& plan)
+{
+    SongEdit edit;
+    std::map<Slot, LyricEvents> after = placedColumns(plan);
+    for (const PlacedLyric& l : plan.lyrics)
+        if (after[l.slot] != l.replaced)
+            edit.lyrics[l.slot] = {l.replaced, after[l.slot]};
+    if (!plan.lyrics.empty())
+        edit.focus = plan.lyrics.front().slot;
+    return edit;
 }
 
 std::string reportText(const PlacementReport& report)
@@ -130,6 +191,9 @@ std::string reportText(const PlacementReport& report)
         out = "Placed no syllables";
     else if (report.placed == 1)
         out = "Placed 1 syllable on slot " + std::to_string(report.firstSlot);
+    else if (report.firstSlot == report.lastSlot) // the notes of one slot
+        out = "Placed " + plural(report.placed, "syllable", "syllables") + " on slot " +
+            std::to_string(report.firstSlot);
     else
         out = "Placed " + plural(report.placed, "syllable", "syllables") + " on slots " +
             std::to_string(report.firstSlot) + "-" + std::to_string(report.lastSlot);
@@ -151,7 +215,7 @@ std::string problemText(const SyllableProblem& problem)
 
 SyllableCount countForPanel(const Song& song, int track, Slot from, std::string_view text, Slot songLength)
 {
-    return {parseSyllables(text).size(), melodySlots(song, track, from, songLength, SIZE_MAX).size()};
+    return {parseSyllables(text).size(), melodyOnsets(song, track, from, songLength, SIZE_MAX).size()};
 }
 
 } // namespace tw::lyrics

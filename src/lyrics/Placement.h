@@ -1,9 +1,10 @@
-// Placing the lyrics text on the melody: one syllable on the slot of each next melody note,
+// Placing the lyrics text on the melody: one syllable on the onset of each next melody note,
 // worked out as a plan that the window applies as one undo step and the tool applies at once.
 #pragma once
 
 #include "LyricsText.h"
 #include "model/Song.h"
+#include "model/SongEdit.h"
 
 #include <functional>
 #include <optional>
@@ -15,9 +16,9 @@ namespace tw::lyrics {
 
 struct PlacedLyric {
     Slot slot;
-    Tick tick;            // of the note it is sung on (lyricTickIn)
+    Tick tick;            // of the note it is sung on
     std::string text;     // the song's bytes, mark included
-    LyricEvents replaced; // the lyrics the slot held before
+    LyricEvents replaced; // the lyrics the slot held before (the same for each lyric of a slot)
     bool operator==(const PlacedLyric&) const = default;
 };
 
@@ -35,12 +36,12 @@ struct PlacementReport {
     Slot firstSlot = 0;
     Slot lastSlot = 0;
     std::size_t leftOver = 0;     // syllables after the last melody note
-    std::size_t notesWithout = 0; // melody notes after the last syllable
+    std::size_t notesWithout = 0; // melody notes (onsets: a chord is one) after the last syllable
     std::size_t joined = 0;       // syllables that found no note of their own and joined the one before
 };
 
 struct PlacementPlan {
-    std::vector<PlacedLyric> lyrics; // in slot order
+    std::vector<PlacedLyric> lyrics; // in tick order
     PlacementReport report;
     // When any, the plan places nothing: the syllables must be corrected first.
     std::vector<SyllableProblem> problems;
@@ -50,8 +51,12 @@ struct PlacementPlan {
 // to `songLength` and at most `limit` of them.
 std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songLength, std::size_t limit);
 
+// The distinct onset ticks of `track`'s notes from slot `from` on (a chord once; two notes
+// starting at different ticks of one slot twice), up to slot `songLength`, at most `limit`.
+std::vector<Tick> melodyOnsets(const Song& song, int track, Slot from, Slot songLength, std::size_t limit);
+
 // The plan for placing syllables[firstSyllable...] on the melody notes of `track` from slot
-// `from` on. Each lyric's text is the syllable's mark then its text ("\Twin", "kle,",
+// `from` on, one on each onset tick. Each lyric's text is the syllable's mark then its text ("\Twin", "kle,",
 // " twin", "/lit"), in the song's encoding. A track outside the song, or a start past the
 // song's end, gives a plan that places nothing.
 // Puts a syllable's UTF-8 text into the song's bytes; nothing when the song's encoding cannot
@@ -66,25 +71,34 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
 // come from times (taps, LRC stamps) rather than from the melody. The slots must rise; one
 // that does not is moved to the slot after the one before it, and syllables that then fall
 // past `songLength`, or have no slot, are left over. notesWithout stays 0.
+// Each lyric goes on lyricTickIn of its slot.
 PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     std::vector<Slot> slots, Slot songLength, const SongTextEncoder& encoder = {});
 
-// Sets the lyrics of the plan (the redo of the window's undo step).
+// The same with a tick for each syllable. The ticks must rise; one at or before the tick
+// before it goes to tickAfter that tick. Syllables past slot `songLength` are left over.
+PlacementPlan planOnTicks(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
+    std::vector<Tick> ticks, Slot songLength, const SongTextEncoder& encoder = {});
+
+// Sets the lyrics of the plan: each slot it touches holds the plan's lyrics of that slot and
+// no other (the redo of the window's undo step).
 void applyPlacement(Song& song, const PlacementPlan& plan);
+// The plan as the edit history keeps it, one change per touched slot.
+SongEdit placementEdit(const PlacementPlan& plan);
 // Puts back the lyrics the plan replaced (its undo).
 void undoPlacement(Song& song, const PlacementPlan& plan);
 
 // The status bar's line: "Placed 48 syllables on slots 8-412", then "; 3 syllables left
-// over" or "; 5 melody notes without a syllable" when so. One syllable on one slot reads
-// "Placed 1 syllable on slot 8", and counts of one are singular ("1 syllable left over",
+// over" or "; 5 melody notes without a syllable" when so. Syllables on one slot read
+// "Placed 1 syllable on slot 8" ("Placed 2 syllables on slot 8"), and counts of one are singular ("1 syllable left over",
 // "1 melody note without a syllable"); then "; 2 syllables joined to the one before" when so.
 std::string reportText(const PlacementReport& report);
 
 // Why a plan with problems places nothing, naming the first syllable at fault.
 std::string problemText(const SyllableProblem& problem);
 
-// The panel's live count: the syllables of the text, against the melody notes from a slot
-// to the song's end.
+// The panel's live count: the syllables of the text, against the melody notes (onsets) from
+// a slot to the song's end.
 struct SyllableCount {
     std::size_t syllables = 0;
     std::size_t melodyNotes = 0;

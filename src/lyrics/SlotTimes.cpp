@@ -1,6 +1,8 @@
 // Slot times through the tempo map, and snapping a time to the note it meant.
 #include "SlotTimes.h"
 
+#include "model/LyricTicks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,13 @@ bool startsNote(const Song& song, int track, Slot s)
 {
     const TrackRec& t = song.Tracks(track);
     return t.holdsSlot(s) && t.Slots(s).Count() > 0;
+}
+
+// True when `ticks` are no more than kSnapSlots and a half slots: as far as a time rounded
+// to its nearest slot and then snapped by kSnapSlots may move (a slot is division / 4 ticks).
+bool withinSnap(const Song& song, Tick ticks)
+{
+    return ticks * 8 <= (2 * kSnapSlots + 1) * static_cast<Tick>(song.Division);
 }
 
 } // namespace
@@ -86,6 +95,63 @@ std::optional<Slot> nearestOnset(const Song& song, Slot s)
             return s + distance;
     }
     return std::nullopt;
+}
+
+double secondsAtTick(const Song& song, Tick t)
+{
+    if (song.Division <= 0)
+        return 0.0;
+    return song.Tempo.secondsAt(std::max<Tick>(t, 0), song.Division);
+}
+
+Tick tickNearestTime(const Song& song, double seconds)
+{
+    if (song.Division <= 0 || !(seconds > 0.0))
+        return 0;
+    const Tick last = std::max<Tick>(firstTickOfSlot(song.SongLength + 1, song.Division) - 1, 0);
+    // The tempo map gives the tick the time falls in; the next one may lie nearer.
+    const Tick below = std::min(song.Tempo.tickAt(seconds, song.Division), last);
+    const double toBelow = std::abs(seconds - secondsAtTick(song, below));
+    const double toAbove = std::abs(secondsAtTick(song, below + 1) - seconds);
+    return below < last && toAbove < toBelow ? below + 1 : below;
+}
+
+std::optional<Tick> nextOnsetTick(const Song& song, Tick after)
+{
+    std::optional<Tick> first;
+    for (int track : followedTracks(song)) {
+        const std::optional<Tick> next = nextOnsetOf(song, track, after);
+        if (next && (!first || *next < *first))
+            first = next;
+    }
+    return first;
+}
+
+std::optional<Tick> nearestOnsetTick(const Song& song, Tick t)
+{
+    if (song.Division <= 0)
+        return std::nullopt;
+    std::optional<Tick> best;
+    for (int track : followedTracks(song)) {
+        const std::optional<Tick> below = previousOnsetOf(song, track, t + 1);
+        const std::optional<Tick> above = nextOnsetOf(song, track, t);
+        for (const std::optional<Tick>& onset : {below, above}) {
+            if (!onset || !withinSnap(song, std::abs(*onset - t)))
+                continue;
+            const Tick distance = std::abs(*onset - t);
+            if (!best || distance < std::abs(*best - t) || (distance == std::abs(*best - t) && *onset < *best))
+                best = onset;
+        }
+    }
+    return best;
+}
+
+Tick tickAfter(const Song& song, Tick previous)
+{
+    const std::optional<Tick> next = nextOnsetTick(song, previous);
+    if (next && song.Division > 0 && withinSnap(song, *next - previous))
+        return *next;
+    return previous + 1;
 }
 
 } // namespace tw::lyrics

@@ -59,6 +59,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 struct Lyric {
     Slot slot;
+    Tick tick;
+    std::size_t part; // its index among the lyrics of its slot
     std::string text; // UTF-8
 };
 
@@ -66,7 +68,7 @@ struct Lyric {
 struct WordGap {
     Tick from;
     Tick to;
-    Slot slot; // of the second syllable
+    std::size_t lyric; // the second syllable
     int beatPower; // the beat is a 1/2^power note
 };
 
@@ -75,8 +77,7 @@ struct Sounding {
     Tick to;
 };
 
-// The notes of the followed tracks that sound during some gap, by onset (a note starts at its
-// slot's first tick: the grid keeps no finer time).
+// The notes of the followed tracks that sound during some gap, by onset.
 std::vector<Sounding> notesInGaps(const Song& song, const std::vector<WordGap>& gaps)
 {
     std::vector<Sounding> out;
@@ -84,12 +85,15 @@ std::vector<Sounding> notesInGaps(const Song& song, const std::vector<WordGap>& 
     const Tick songEnd = firstTickOfSlot(song.SongLength + 1, song.Division);
     for (int track : tracks) {
         std::size_t g = 0;
-        song.Tracks(track).forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
-            const Tick on = firstTickOfSlot(s, song.Division);
-            while (g < gaps.size() && gaps[g].to <= on)
+        const TrackRec& t = song.Tracks(track);
+        t.forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
+            // The slot's first tick, at or before each of its onsets, keeps the gaps in step.
+            const Tick slotStart = firstTickOfSlot(s, song.Division);
+            while (g < gaps.size() && gaps[g].to <= slotStart)
                 ++g;
-            for (const NoteRec& n : notes) {
-                const Tick off = on + std::clamp<Tick>(n.Time, 0, songEnd);
+            for (std::size_t k = 0; k < notes.size(); ++k) {
+                const Tick on = t.onsetTick(s, k, song.Division);
+                const Tick off = on + std::clamp<Tick>(notes[k].Time, 0, songEnd);
                 // Gaps come in order, so the first that ends after the onset is the only one
                 // that can start before the note ends.
                 if (g < gaps.size() && gaps[g].from < off)
@@ -97,16 +101,15 @@ std::vector<Sounding> notesInGaps(const Song& song, const std::vector<WordGap>& 
             }
         });
     }
-    if (tracks.size() > 1)
-        std::sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.from < b.from; });
+    std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.from < b.from; });
     return out;
 }
 
 // The gaps over which the followed tracks rest for more than a beat, in one sweep over the
 // notes and the gaps together.
-std::vector<Slot> restingGaps(const Song& song, const std::vector<WordGap>& gaps)
+std::vector<std::size_t> restingGaps(const Song& song, const std::vector<WordGap>& gaps)
 {
-    std::vector<Slot> out;
+    std::vector<std::size_t> out;
     const std::vector<Sounding> notes = notesInGaps(song, gaps);
     std::size_t n = 0;
     Tick reach = std::numeric_limits<Tick>::min();
@@ -123,7 +126,7 @@ std::vector<Slot> restingGaps(const Song& song, const std::vector<WordGap>& gaps
         longest = std::max(longest, gap.to - covered);
         // Longer than a beat of 4 * division / 2^power ticks, without rounding the beat.
         if ((longest << gap.beatPower) > 4 * static_cast<Tick>(song.Division))
-            out.push_back(gap.slot);
+            out.push_back(gap.lyric);
     }
     return out;
 }
@@ -133,8 +136,8 @@ std::vector<Slot> restingGaps(const Song& song, const std::vector<WordGap>& gaps
 std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, const SongTextDecoder& decoder)
 {
     std::vector<Problem> problems;
-    const auto add = [&](Slot slot, std::string_view kind, std::string_view text) {
-        problems.push_back({slot, std::string(kind), std::string(text)});
+    const auto addText = [&](std::string_view kind, std::string_view text) {
+        problems.push_back({0, 0, 0, {}, std::string(kind), std::string(text)});
     };
     const auto valid = [&](std::string_view bytes) { return check ? check(bytes) : isWholeSongText(bytes, song.Encoding); };
 
@@ -143,51 +146,64 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
         {&song.SongInfo2, "Song Info line 2"}, {&song.SongInfo3, "Song Info line 3"}};
     for (const auto& [text, name] : infoTexts)
         if (!valid(*text))
-            add(0, "unencodable", message::unencodable(name, song.Encoding));
+            addText("unencodable", message::unencodable(name, song.Encoding));
 
     std::vector<Lyric> lyrics;
     lyrics.reserve(song.Lyrics().events().size());
+    const auto add = [&](const Lyric& l, std::string_view kind, std::string_view text) {
+        problems.push_back({l.slot, l.tick, l.part, l.text, std::string(kind), std::string(text)});
+    };
+    std::vector<bool> unencodable;
     for (const LyricEvent& lyric : song.Lyrics().events()) {
         const Slot slot = song.Lyrics().slotOf(lyric);
+        const std::size_t part = !lyrics.empty() && lyrics.back().slot == slot ? lyrics.back().part + 1 : 0;
         const std::string& bytes = lyric.text;
-        if (!valid(bytes))
-            add(slot, "unencodable", message::unencodable("Lyric", song.Encoding));
-        lyrics.push_back({slot, decoder ? decoder(bytes) : decodeSongText(bytes, song.Encoding)});
+        unencodable.push_back(!valid(bytes));
+        lyrics.push_back({slot, lyric.tick, part, decoder ? decoder(bytes) : decodeSongText(bytes, song.Encoding)});
     }
+    for (std::size_t i = 0; i < lyrics.size(); ++i)
+        if (unencodable[i])
+            add(lyrics[i], "unencodable", message::unencodable("Lyric", song.Encoding));
     if (lyrics.empty())
         return problems;
 
-    std::optional<Slot> firstNote;
+    // The onset of the song's first note, of any track.
+    std::optional<Tick> firstNote;
     for (const TrackRec& track : song.TrackList) {
-        if (!track.hasSlots())
+        if (!track.hasSlots() || song.Division <= 0)
             continue;
         const std::optional<Slot> first = track.holdsSlot(0) && track.Slots(0).Count() > 0 ? Slot{0}
                                                                                             : track.nextSlotWithNotes(0);
-        if (first && (!firstNote || *first < *firstNote))
-            firstNote = first;
+        if (!first)
+            continue;
+        for (std::size_t k = 0; k < track.Slots(*first).Notes.size(); ++k) {
+            const Tick on = track.onsetTick(*first, k, song.Division);
+            if (!firstNote || on < *firstNote)
+                firstNote = on;
+        }
     }
     for (const Lyric& l : lyrics) {
         if (!onsetAt(song, l.slot))
-            add(l.slot, "no-note", song.MelodyTrack != 0 ? message::kNoMelodyNote : message::kNoShownNote);
-        if (l.slot == 0)
-            add(l.slot, "tick-zero", message::kTickZero);
-        if (firstNote && l.slot < *firstNote)
-            add(l.slot, "before-first-note", message::kBeforeFirstNote);
+            add(l, "no-note", song.MelodyTrack != 0 ? message::kNoMelodyNote : message::kNoShownNote);
+        if (l.tick == 0)
+            add(l, "tick-zero", message::kTickZero);
+        if (firstNote && l.tick < *firstNote)
+            add(l, "before-first-note", message::kBeforeFirstNote);
     }
 
     // Lines and screens, as players break them.
-    Slot lineStart = 0;
-    Slot screenStart = 0;
+    std::size_t lineStart = 0;
+    std::size_t screenStart = 0;
     std::size_t lineChars = 0;
     std::size_t screenLines = 0;
     bool anyMark = false;
     const auto endLine = [&] {
         if (lineChars > kLineMaxChars)
-            add(lineStart, "line-too-long", message::lineTooLong(lineChars));
+            add(lyrics[lineStart], "line-too-long", message::lineTooLong(lineChars));
     };
     const auto endScreen = [&] {
         if (screenLines > kScreenMaxLines)
-            add(screenStart, "screen-too-long", message::screenTooLong(screenLines));
+            add(lyrics[screenStart], "screen-too-long", message::screenTooLong(screenLines));
     };
     for (std::size_t i = 0; i < lyrics.size(); ++i) {
         const Lyric& l = lyrics[i];
@@ -197,12 +213,12 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
         if (i == 0 || line) {
             if (i > 0)
                 endLine();
-            lineStart = l.slot;
+            lineStart = i;
             lineChars = 0;
             if (i == 0 || verse) {
                 if (i > 0)
                     endScreen();
-                screenStart = l.slot;
+                screenStart = i;
                 screenLines = 0;
             }
             ++screenLines;
@@ -212,7 +228,7 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
     endLine();
     endScreen();
     if (!anyMark)
-        add(lyrics.front().slot, "no-marks", message::kNoMarks);
+        add(lyrics.front(), "no-marks", message::kNoMarks);
 
     // Syllables of one word with a rest of more than a beat between them.
     if (song.Division > 0) {
@@ -226,20 +242,37 @@ std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check, con
                 text.front() != '/' && !before.empty() && !isBlank(before.back());
             if (!continues)
                 continue;
-            const Tick from = firstTickOfSlot(lyrics[i - 1].slot, song.Division);
+            const Tick from = lyrics[i - 1].tick;
             while (signature + 1 < signatures.size() && signatures[signature + 1].tick <= from)
                 ++signature;
-            gaps.push_back({from, firstTickOfSlot(lyrics[i].slot, song.Division), lyrics[i].slot,
-                signatures[signature].denominatorPower});
+            gaps.push_back({from, lyrics[i].tick, i, signatures[signature].denominatorPower});
         }
-        for (Slot slot : restingGaps(song, gaps))
-            add(slot, "run-together", message::kRunTogether);
+        for (std::size_t i : restingGaps(song, gaps))
+            add(lyrics[i], "run-together", message::kRunTogether);
     }
 
     std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
-        return a.slot != b.slot ? a.slot < b.slot : kindOrder(a.kind) < kindOrder(b.kind);
+        if (a.slot != b.slot)
+            return a.slot < b.slot;
+        if (a.tick != b.tick)
+            return a.tick < b.tick;
+        return a.part != b.part ? a.part < b.part : kindOrder(a.kind) < kindOrder(b.kind);
     });
     return problems;
+}
+
+std::string problemMessage(const Problem& problem)
+{
+    std::string_view text = problem.lyric;
+    if (!text.empty() && (text.front() == '\\' || text.front() == '/'))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return problem.message;
+    return "\"" + std::string(text) + "\": " + problem.message;
 }
 
 } // namespace tw::lyrics

@@ -20,6 +20,9 @@ constexpr std::size_t kScreenMaxLines = 4;
 
 struct Problem {
     Slot slot = 0;
+    Tick tick = 0;         // of the lyric at fault (0 for the information texts)
+    std::size_t part = 0;  // the lyric's index among its slot's lyrics
+    std::string lyric;     // its text (UTF-8), empty for the information texts
     std::string kind;    // "no-note", "tick-zero", "before-first-note", "line-too-long",
                          // "screen-too-long", "no-marks", "run-together", "unencodable"
     std::string message; // one short sentence for the user (UTF-8)
@@ -31,10 +34,15 @@ struct Problem {
 // (isWholeSongText: UTF-8 and Windows-1252).
 using SongTextCheck = std::function<bool(std::string_view bytes)>;
 
-// Every problem of the song, in slot order (of one slot, in the order of the kinds above).
+// Every problem of the song, in tick order (of one lyric, in the order of the kinds above).
 // A song without lyrics has none but its unencodable information texts. Problems of the
 // information texts stand at slot 0. Lines are measured in the characters of the texts as
 // `decoder` reads them (the core's decodeSongText without one).
 std::vector<Problem> checkSong(const Song& song, const SongTextCheck& check = {}, const SongTextDecoder& decoder = {});
+
+// The message naming the lyric at fault, so that rows of two syllables of one slot differ:
+// "\"kle\": No melody note starts on this slot." (the text without its mark and outer
+// spaces); the message alone for the information texts.
+std::string problemMessage(const Problem& problem);
 
 } // namespace tw::lyrics

@@ -1,4 +1,4 @@
-// Tap times to slots, the plan that places syllables on them, and the taps file.
+// Tap times to ticks, the plan that places syllables on them, and the taps file.
 #include "Taps.h"
 
 #include "SlotTimes.h"
@@ -26,31 +26,31 @@ std::string_view trimmed(std::string_view line)
 
 } // namespace
 
-TapSlot slotOfTap(const Song& song, double songSeconds)
+TapTick tickOfTap(const Song& song, double songSeconds)
 {
-    const Slot nearest = slotNearestTime(song, songSeconds);
-    const std::optional<Slot> onset = nearestOnset(song, nearest);
-    return {onset.value_or(nearest), onset.has_value()};
+    const Tick tick = tickNearestTime(song, songSeconds);
+    const std::optional<Tick> onset = nearestOnsetTick(song, tick);
+    return {onset.value_or(tick), onset.has_value()};
 }
 
 TapPlan planTaps(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     const std::vector<double>& songSeconds, Slot songLength, const SongTextEncoder& encoder)
 {
-    std::vector<Slot> slots;
+    std::vector<Tick> ticks;
     std::vector<bool> onNote;
-    slots.reserve(songSeconds.size());
+    ticks.reserve(songSeconds.size());
     for (double seconds : songSeconds) {
-        const TapSlot tap = slotOfTap(song, seconds);
-        slots.push_back(tap.slot);
+        const TapTick tap = tickOfTap(song, seconds);
+        ticks.push_back(tap.tick);
         onNote.push_back(tap.snapped);
     }
     TapPlan plan;
-    plan.placement = planOnSlots(song, syllables, firstSyllable, slots, songLength, encoder);
+    plan.placement = planOnTicks(song, syllables, firstSyllable, ticks, songLength, encoder);
     plan.report.placement = plan.placement.report;
     const std::size_t placed = plan.placement.report.placed;
     // A snapped tap that the rising order moved on is no longer on its note.
     for (std::size_t i = 0; i < placed; ++i)
-        ++(onNote[i] && plan.placement.lyrics[i].slot == slots[i] ? plan.report.snapped : plan.report.ownSlot);
+        ++(onNote[i] && plan.placement.lyrics[i].tick == ticks[i] ? plan.report.snapped : plan.report.ownSlot);
     if (plan.placement.problems.empty())
         plan.report.tapsLeftOver = songSeconds.size() - placed;
     return plan;

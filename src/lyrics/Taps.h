@@ -1,4 +1,4 @@
-// Lyrics tapped in time with the music: tap times turned into slots (through the tempo map,
+// Lyrics tapped in time with the music: tap times turned into ticks (through the tempo map,
 // then to the melody note meant), the syllables placed on them, and the taps file the tool reads.
 #pragma once
 
@@ -20,12 +20,14 @@ constexpr int kNormalSpeed = 100;
 // The song time that passes in `wallSeconds` of real time while the song plays at a speed.
 inline double songSecondsAtSpeed(double wallSeconds, int speedPercent) { return wallSeconds * speedPercent / 100.0; }
 
-// Where one tap lands: the slot nearest its song time, moved to the melody note it meant.
-struct TapSlot {
-    Slot slot;
-    bool snapped; // on a note onset (moved or not); otherwise left on its own slot
+// Where one tap lands: the tick of its song time, moved to the onset of the melody note it
+// meant (nearestOnsetTick).
+struct TapTick {
+    Tick tick;
+    bool snapped; // on a note onset (moved or not); otherwise left on its own tick
+    bool operator==(const TapTick&) const = default;
 };
-TapSlot slotOfTap(const Song& song, double songSeconds);
+TapTick tickOfTap(const Song& song, double songSeconds);
 
 struct TapReport {
     PlacementReport placement;
@@ -39,8 +41,8 @@ struct TapPlan {
     TapReport report;
 };
 
-// Syllables[firstSyllable + i] on the slot of tap i (song seconds from slot 0). The slots
-// keep rising as planOnSlots has them.
+// Syllables[firstSyllable + i] on the tick of tap i (song seconds from the song's start). The
+// ticks keep rising as planOnTicks has them: a tap on a later note of the slot before is kept.
 TapPlan planTaps(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     const std::vector<double>& songSeconds, Slot songLength, const SongTextEncoder& encoder = {});
 

@@ -1,5 +1,5 @@
-// Moving a run of lyrics one note later or earlier: every lyric at or after the current slot
-// goes to the next (or previous) slot where Add Lyric's jump would stop.
+// Moving a run of lyrics one note later or earlier: every lyric from the selected syllable on
+// goes to the next (or previous) note onset, or with the jump off to the next (previous) slot.
 #pragma once
 
 #include "SongEdit.h"
@@ -13,11 +13,11 @@ enum class ShiftDirection { Later, Earlier };
 // Why a shift changes nothing.
 enum class ShiftRefusal {
     None,
-    NoLyrics,         // no lyric at or after the current slot
+    NoLyrics,         // no lyric at or after the selected syllable
     PastTheEnd,       // a lyric has no later stop within the song
     BeforeTheStart,   // a lyric has no earlier stop
-    ReachesPrevious,  // the first lyric would land on or before the lyric before the current slot
-    TwoOnOneSlot,     // two lyrics would land on one slot
+    ReachesPrevious,  // the first lyric would land on or before the lyric before the selected one
+    TwoOnOneSlot,     // two lyrics would land on one stop
 };
 
 struct ShiftPlan {
@@ -31,6 +31,15 @@ struct ShiftPlan {
 std::optional<Slot> nextStop(const Song& song, Slot s, bool jumpToNotes);
 std::optional<Slot> previousStop(const Song& song, Slot s, bool jumpToNotes);
 
-ShiftPlan PlanLyricShift(const Song& song, Slot current, ShiftDirection direction, bool jumpToNotes);
+// The tick where a lyric at tick t stops when moved: the next (previous) onset of a melody
+// note when the song has a melody, else of a shown track's note; with jumpToNotes false the
+// first tick of the next (previous) slot. Nothing beyond slots 0..SongLength.
+std::optional<Tick> nextStopTick(const Song& song, Tick t, bool jumpToNotes);
+std::optional<Tick> previousStopTick(const Song& song, Tick t, bool jumpToNotes);
+
+// Every lyric from syllable `part` of slot `current` on (from the next slot's when the slot
+// has fewer) moved to its next or previous stop tick, as one edit of the touched slots.
+ShiftPlan PlanLyricShift(const Song& song, Slot current, ShiftDirection direction, bool jumpToNotes,
+    std::size_t part = 0);
 
 } // namespace tw

@@ -132,10 +132,7 @@ bool LrcCommands::importLrc()
         m_notice(qs(kLrcNothingToPlace));
         return false;
     }
-    std::map<Slot, std::string> placed;
-    for (const lyrics::PlacedLyric& lyric : plan.lyrics)
-        placed.emplace(lyric.slot, lyric.text);
-    m_history.apply(qs(kStepImportLrc), SongEdit::ofLyrics(m_song, placed, plan.report.firstSlot));
+    m_history.apply(qs(kStepImportLrc), lyrics::placementEdit(plan));
     m_notice(QString::fromStdString(lyrics::reportText(plan.report)));
     return true;
 }

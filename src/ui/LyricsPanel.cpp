@@ -209,10 +209,7 @@ void LyricsPanel::placeLyrics()
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
         return;
     }
-    std::map<Slot, std::string> placed;
-    for (const lyrics::PlacedLyric& lyric : plan.lyrics)
-        placed.emplace(lyric.slot, lyric.text);
-    m_history.apply(qs(kStepPlaceLyrics), SongEdit::ofLyrics(m_song, placed, plan.report.firstSlot));
+    m_history.apply(qs(kStepPlaceLyrics), lyrics::placementEdit(plan));
     m_notice(QString::fromStdString(lyrics::reportText(plan.report)));
     updateCount();
 }

@@ -490,7 +490,7 @@ void MainWindow::shiftLyrics(bool later)
     if (!m_song.Lyrics().created())
         return;
     const ShiftPlan plan = PlanLyricShift(m_song, m_song.Current(),
-        later ? ShiftDirection::Later : ShiftDirection::Earlier, jumpToNextNote());
+        later ? ShiftDirection::Later : ShiftDirection::Earlier, jumpToNextNote(), m_song.Sheet.CurrentPart);
     switch (plan.refusal) {
     case ShiftRefusal::None:
         m_history->apply(qs(later ? kStepShiftLater : kStepShiftEarlier), plan.edit);

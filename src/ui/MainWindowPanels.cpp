@@ -41,7 +41,13 @@ void MainWindow::buildReviewPanels()
     m_preview = new KaraokePreview(m_song, m_player, choose, this);
     addDockWidget(Qt::BottomDockWidgetArea, m_preview);
     toggleWith(*menuItem("KaraokePreview"), *m_preview);
-    m_problems = new ProblemsPanel(m_song, choose, this);
+    m_problems = new ProblemsPanel(
+        m_song,
+        [this](Slot s, std::size_t part) {
+            m_song.Sheet.CurrentPart = part;
+            chooseSlot(s);
+        },
+        this);
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
     toggleWith(*menuItem("Problems"), *m_problems);

@@ -15,10 +15,11 @@ namespace {
 
 enum Column { kSlot, kKind, kExplanation };
 constexpr int kSlotRole = Qt::UserRole;
+constexpr int kPartRole = Qt::UserRole + 1;
 
 } // namespace
 
-ProblemsPanel::ProblemsPanel(const Song& song, std::function<void(Slot)> choose, QWidget* parent)
+ProblemsPanel::ProblemsPanel(const Song& song, std::function<void(Slot, std::size_t)> choose, QWidget* parent)
     : QDockWidget(qs(kProblemsCaption), parent), m_song(song), m_choose(std::move(choose))
 {
     setObjectName(QStringLiteral("ProblemsPanel"));
@@ -40,7 +41,7 @@ void ProblemsPanel::goTo(QTreeWidgetItem* row)
     // The placeholder row carries no slot.
     const QVariant slot = row ? row->data(kSlot, kSlotRole) : QVariant();
     if (slot.isValid())
-        m_choose(slot.value<Slot>());
+        m_choose(slot.value<Slot>(), row->data(kSlot, kPartRole).value<std::size_t>());
 }
 
 bool ProblemsPanel::eventFilter(QObject* watched, QEvent* event)
@@ -87,8 +88,10 @@ void ProblemsPanel::fill()
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(m_problems.size()));
     for (const lyrics::Problem& problem : m_problems) {
-        auto* row = new QTreeWidgetItem({QString::number(problem.slot), qs(problem.kind), qs(problem.message)});
+        auto* row = new QTreeWidgetItem(
+            {QString::number(problem.slot), qs(problem.kind), qs(lyrics::problemMessage(problem))});
         row->setData(kSlot, kSlotRole, QVariant::fromValue<Slot>(problem.slot));
+        row->setData(kSlot, kPartRole, QVariant::fromValue<std::size_t>(problem.part));
         row->setTextAlignment(kSlot, Qt::AlignRight | Qt::AlignVCenter);
         rows.append(row);
     }

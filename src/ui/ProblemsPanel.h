@@ -1,5 +1,6 @@
 // The Problems pane, a dock beside the score: what will go wrong when the song is sung from a
-// karaoke player, a row per problem with its slot. Activating a row makes its slot current.
+// karaoke player, a row per problem with its slot and syllable. Activating a row selects the
+// syllable.
 #pragma once
 
 #include "lyrics/SongChecks.h"
@@ -18,8 +19,9 @@ namespace tw::ui {
 class ProblemsPanel final : public QDockWidget {
     Q_OBJECT
 public:
-    // `choose` makes a slot current and brings it into view, as a right-click on the score does.
-    ProblemsPanel(const Song& song, std::function<void(Slot)> choose, QWidget* parent);
+    // `choose` selects syllable `part` of a slot and brings it into view, as a right-click on
+    // the score does.
+    ProblemsPanel(const Song& song, std::function<void(Slot, std::size_t part)> choose, QWidget* parent);
 
     // The song changed (an edit, an undo, a load, the melody, the shown tracks, the
     // encoding): checked again when the pane is shown, or as soon as it is.
@@ -34,11 +36,11 @@ protected:
 
 private:
     void fill();
-    // A double-click or Enter on a row: its slot current.
+    // A double-click or Enter on a row: its syllable selected.
     void goTo(QTreeWidgetItem* row);
 
     const Song& m_song;
-    std::function<void(Slot)> m_choose;
+    std::function<void(Slot, std::size_t)> m_choose;
     QTreeWidget* m_list = nullptr;
     std::vector<lyrics::Problem> m_problems;
     bool m_stale = true;

@@ -193,14 +193,7 @@ void TapMode::endPass()
         return;
     const Pass pass = std::move(*m_pass);
     m_pass.reset();
-    SongEdit edit;
-    for (const lyrics::PlacedLyric& lyric : pass.plan.placement.lyrics) {
-        const LyricEvents after{{lyric.tick, lyric.text}};
-        if (after != lyric.replaced)
-            edit.lyrics[lyric.slot] = {lyric.replaced, after};
-    }
-    if (!pass.plan.placement.lyrics.empty())
-        edit.focus = pass.plan.placement.lyrics.front().slot;
+    SongEdit edit = lyrics::placementEdit(pass.plan.placement);
     // The song holds the taps already; the history only learns how to take them back.
     m_history.record(qs(kStepTapLyrics), std::move(edit));
     if (!pass.songSeconds.empty())

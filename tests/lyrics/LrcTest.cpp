@@ -138,8 +138,13 @@ TEST(Lrc, EnhancedPiecesKeepTheirWordsAndLinesPastTheEndAreLeftOver)
                                                      "[99999999999999999999:00.00]late\n"));
     EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\Twin"}, {8, "kle,"}, {9, " twin"},
                                {song.SongLength, "/late"}}));
-    // A line's own slot already taken moves on by one, and so out of the song.
-    EXPECT_EQ(planLrc(song, readLrc("[99:00]a\n[99:01]b")).report.leftOver, 1u);
+    // Both late lines reach the last note (slot 1000, tick 24000); the second, its note taken,
+    // moves on by a tick, still within the song's last slot.
+    const PlacementPlan late = planLrc(song, readLrc("[99:00]a\n[99:01]b"));
+    ASSERT_EQ(late.lyrics.size(), 2u);
+    EXPECT_EQ(late.lyrics[0].tick, 24000);
+    EXPECT_EQ(late.lyrics[1].tick, 24001);
+    EXPECT_EQ(late.report.leftOver, 0u);
 }
 
 TEST(Lrc, ATextTheSongCannotHoldPlacesNothing)
@@ -175,6 +180,23 @@ TEST(Lrc, ExportThenImportPutsTheLyricsBack)
         applyPlacement(song, plan);
         EXPECT_EQ(lyricsOf(song), c.lyrics) << c.name << "\n" << lrc;
     }
+}
+
+// Two syllables in slot 4, on ticks 96 and 108 (0.5 s and 0.5625 s at 192 ticks a second):
+// each is stamped at its own tick, and read back onto it.
+TEST(Lrc, EachSyllableIsStampedAtItsOwnTickAndReadBackOntoIt)
+{
+    Song song = loadSpec({{"Melody", 0, 0, test::notesAt({96, 108, 192})}});
+    const LyricEvents lyrics = {{96, "\\Twin"}, {108, "kle"}, {192, " star"}};
+    for (const LyricEvent& e : lyrics)
+        song.Lyrics().add(e);
+    const std::string lrc = writeLrc(song, {.enhanced = true});
+    EXPECT_EQ(lrc, "[00:00.50]<00:00.50>Twin<00:00.56>kle <00:01.00>star\n");
+    song.Lyrics().recreate(song.SongLength, song.Division);
+    const PlacementPlan plan = planLrc(song, readLrc(lrc));
+    ASSERT_TRUE(plan.problems.empty());
+    applyPlacement(song, plan);
+    EXPECT_EQ(song.Lyrics().events(), lyrics);
 }
 
 TEST(Lrc, HostileFilesAreReadWithinBounds)

@@ -216,9 +216,10 @@ TEST_F(LyricsCliTest, CheckPrintsALinePerProblemAndExitsWithOneWhenAny)
     };
     const Case cases[] = {
         {"0\t\\Twin\n6\t kle\n", 1,
-            "0\ttick-zero\tLyric stands at the very first tick, which some players drop.\n"
-            "6\tno-note\tNo melody note starts on this slot.\n"},
-        {"4\t\\Twin\n8\tkle\xC2\x81\n", 1, "8\tunencodable\tLyric is not valid text in windows-1252.\n"},
+            "0\ttick-zero\t\"Twin\": Lyric stands at the very first tick, which some players drop.\n"
+            "6\tno-note\t\"kle\": No melody note starts on this slot.\n"},
+        {"4\t\\Twin\n8\tkle\xC2\x81\n", 1,
+            "8\tunencodable\t\"kle\xC2\x81\": Lyric is not valid text in windows-1252.\n"},
         {"4\t\\Twin\n8\tkle\n", 0, ""},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,45 @@ TEST(Placement, ReplacesLyricsOnThoseSlotsAsOneUndoableStep)
     EXPECT_EQ(song.Lyrics()(2), "\\a");
 }
 
+// Slot 4 holds three onsets (ticks 96, 102 and 112: a quick run) and slot 8 a chord, one
+// onset: each onset takes a syllable on its own tick.
+Song quickRunSong()
+{
+    std::vector<Chord> melody = test::notesAt({48, 96, 102, 112});
+    melody.push_back({8, {64, 67}});
+    return loadSpec({{"Melody", 0, 0, melody}});
+}
+
+TEST(Placement, EachNoteOnsetOfASlotTakesItsOwnSyllableOnItsTick)
+{
+    Song song = quickRunSong();
+    song.Lyrics().setColumn(4, {{96, "old"}, {100, "er"}});
+    const LyricEvents before = song.Lyrics().events();
+    const PlacementPlan plan = planPlacement(song, 1, 0, parseSyllables("a b c d e f"), 0, lastSlot(song));
+    EXPECT_EQ(reportText(plan.report), "Placed 5 syllables on slots 2-8; 1 syllable left over");
+    applyPlacement(song, plan);
+    EXPECT_EQ(song.Lyrics().events(),
+        (LyricEvents{{48, "\\a"}, {96, " b"}, {102, " c"}, {112, " d"}, {192, " e"}}));
+    undoPlacement(song, plan);
+    EXPECT_EQ(song.Lyrics().events(), before);
+
+    // A slot the syllables run out in holds the placed ones only.
+    const PlacementPlan two = planPlacement(song, 1, 4, parseSyllables("x y"), 0, lastSlot(song));
+    EXPECT_EQ(reportText(two.report), "Placed 2 syllables on slot 4; 2 melody notes without a syllable");
+    applyPlacement(song, two);
+    EXPECT_EQ(song.Lyrics().events(), (LyricEvents{{96, "\\x"}, {102, " y"}}));
+    // The history's step holds the slot before and after, ticks and all.
+    const SongEdit edit = placementEdit(two);
+    ASSERT_EQ(edit.lyrics.size(), 1u);
+    EXPECT_EQ(edit.lyrics.at(4).before, before);
+    edit.apply(song, false);
+    EXPECT_EQ(song.Lyrics().events(), before);
+
+    EXPECT_EQ(countForPanel(song, 1, 0, "", lastSlot(song)).melodyNotes, 5u);
+    EXPECT_EQ(countForPanel(song, 1, 3, "", lastSlot(song)).melodyNotes, 4u);
+    EXPECT_EQ(melodySlots(song, 1, 0, lastSlot(song), 10), (std::vector<Slot>{2, 4, 8}));
+}
+
 TEST(Placement, ReportsWhatIsLeftOverOrWithoutASyllable)
 {
     struct Case {

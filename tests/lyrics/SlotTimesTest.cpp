@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tw::lyrics {
 namespace {
 
@@ -68,6 +70,46 @@ TEST(SlotTimes, PlacingOnGivenSlotsKeepsThemRising)
     EXPECT_EQ(planOnSlots(song, syllables, 3, {last, last}, last).report.leftOver, 1u);
     // Too few slots: the syllables without one are left over.
     EXPECT_EQ(planOnSlots(song, syllables, 0, {8}, last).report.leftOver, 4u);
+}
+
+TEST(SlotTimes, TicksThroughTempoChangesAndSnappingToOnsetTicks)
+{
+    const Song song = tempoChangeSong();
+    // 192 ticks a second to tick 384 (2 s), then 96; the nearest tick, clamped to the song.
+    EXPECT_DOUBLE_EQ(secondsAtTick(song, 108), 0.5625);
+    EXPECT_DOUBLE_EQ(secondsAtTick(song, 432), 2.5);
+    EXPECT_EQ(tickNearestTime(song, 0.5625), 108);
+    EXPECT_EQ(tickNearestTime(song, 0.5649), 108); // 108.46 ticks
+    EXPECT_EQ(tickNearestTime(song, 0.5652), 109); // 108.52 ticks
+    EXPECT_EQ(tickNearestTime(song, -1.0), 0);
+    EXPECT_EQ(tickNearestTime(song, 1e9), firstTickOfSlot(song.SongLength + 1, song.Division) - 1);
+    // Onsets within two and a half slots (60 ticks); the earlier of two as near.
+    struct Case {
+        Tick from;
+        std::optional<Tick> to;
+    };
+    for (const Case& c : {Case{100, 96}, Case{144, 96}, Case{145, 192}, Case{276, 216}, Case{277, std::nullopt}, Case{420, 480},
+             Case{419, std::nullopt}})
+        EXPECT_EQ(nearestOnsetTick(song, c.from), c.to) << c.from;
+    EXPECT_EQ(nextOnsetTick(song, 192), 216);
+    EXPECT_EQ(tickAfter(song, 192), 216); // the next note, near
+    EXPECT_EQ(tickAfter(song, 216), 217); // the next note is far: the next tick
+}
+
+TEST(SlotTimes, PlacingOnGivenTicksKeepsThemRising)
+{
+    const Song song = tempoChangeSong();
+    const std::vector<Syllable> syllables = parseSyllables("One two three four five");
+    const Tick lastTick = firstTickOfSlot(song.SongLength + 1, song.Division) - 1;
+    // A later tick of the same slot stands; one at or before the tick before moves on; a
+    // tick past the song is left over with what follows.
+    const PlacementPlan plan = planOnTicks(song, syllables, 0, {96, 100, 100, lastTick, lastTick + 1}, song.SongLength);
+    std::vector<Tick> ticks;
+    for (const PlacedLyric& l : plan.lyrics)
+        ticks.push_back(l.tick);
+    EXPECT_EQ(ticks, (std::vector<Tick>{96, 100, 101, lastTick}));
+    EXPECT_EQ(placedOf(plan.lyrics), (Placed{{4, "\\One"}, {4, " two"}, {4, " three"}, {song.SongLength, " four"}}));
+    EXPECT_EQ(plan.report.leftOver, 1u);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tw::lyrics {
 namespace {
 
@@ -109,21 +111,54 @@ TEST(SongChecks, ProblemsComeInSlotOrderWithTheirMessages)
     song.Encoding = "windows-1252";
     const std::vector<Problem> problems =
         check(song, {{0, "\\" + std::string(45, 'a') + "\x8D"}, {6, "/b"}, {8, "/c"}, {12, "/d"}, {16, "/e"}});
-    EXPECT_EQ(problems,
-        (std::vector<Problem>{
-            {0, "no-note", "No melody note starts on this slot."},
-            {0, "tick-zero", "Lyric stands at the very first tick, which some players drop."},
-            {0, "before-first-note", "Lyric comes before the song's first note."},
-            {0, "line-too-long", "Line is 46 characters long; players show about 40."},
-            {0, "screen-too-long", "Screen has 5 lines; players show about 4."},
-            {0, "unencodable", "Song Info line 2 is not valid text in windows-1252."},
-            {0, "unencodable", "Lyric is not valid text in windows-1252."},
-            {6, "no-note", "No melody note starts on this slot."},
+    std::vector<std::tuple<Slot, Tick, std::string, std::string>> rows;
+    for (const Problem& p : problems)
+        rows.emplace_back(p.slot, p.tick, p.kind, p.message);
+    EXPECT_EQ(rows,
+        (std::vector<std::tuple<Slot, Tick, std::string, std::string>>{
+            {0, 0, "no-note", "No melody note starts on this slot."},
+            {0, 0, "tick-zero", "Lyric stands at the very first tick, which some players drop."},
+            {0, 0, "before-first-note", "Lyric comes before the song's first note."},
+            {0, 0, "line-too-long", "Line is 46 characters long; players show about 40."},
+            {0, 0, "screen-too-long", "Screen has 5 lines; players show about 4."},
+            {0, 0, "unencodable", "Song Info line 2 is not valid text in windows-1252."},
+            {0, 0, "unencodable", "Lyric is not valid text in windows-1252."},
+            {6, 144, "no-note", "No melody note starts on this slot."},
         }));
     EXPECT_EQ(check(checkedSong(), {{4, "Twin"}}).front().message,
         "No lyric starts a line or a screen, so players cannot break the lines.");
     EXPECT_EQ(check(checkedSong(), {{28, "\\Twin"}, {40, "kle"}}).front().message,
         "Lyric continues the word before it across a rest of more than a beat.");
+}
+
+// Each syllable is checked at its own tick, and two of one slot give rows that tell them apart.
+TEST(SongChecks, SyllablesOfOneSlotAreCheckedAndNamedEachAlone)
+{
+    Song song = checkedSong();
+    song.Lyrics().setColumn(6, {{144, "\\Twin"}, {150, "kle "}});
+    const std::vector<Problem> problems = checkSong(song);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(std::tie(problems[0].slot, problems[0].tick, problems[0].part, problems[0].kind),
+        std::make_tuple(Slot{6}, Tick{144}, std::size_t{0}, std::string("no-note")));
+    EXPECT_EQ(std::tie(problems[1].slot, problems[1].tick, problems[1].part, problems[1].kind),
+        std::make_tuple(Slot{6}, Tick{150}, std::size_t{1}, std::string("no-note")));
+    EXPECT_EQ(problemMessage(problems[0]), "\"Twin\": No melody note starts on this slot.");
+    EXPECT_EQ(problemMessage(problems[1]), "\"kle\": No melody note starts on this slot.");
+
+    // Ticks, not slots, decide the first tick and the first note: a note at tick 4 of slot 0
+    // has a lyric on tick 2 before it, and one on tick 4 is neither at tick zero nor early.
+    Song late = loadSpec({{"Melody", 0, 0, test::notesAt({4, 96})}});
+    late.Lyrics().setColumn(0, {{2, "\\Twin"}, {4, "kle"}});
+    std::vector<std::tuple<Tick, std::string>> found;
+    for (const Problem& p : checkSong(late))
+        found.emplace_back(p.tick, p.kind);
+    EXPECT_EQ(found, (std::vector<std::tuple<Tick, std::string>>{{2, "before-first-note"}}));
+    late.Lyrics().setColumn(0, {{0, "\\Twin"}});
+    EXPECT_EQ(checkSong(late).front().kind, "tick-zero");
+    // The information texts name no syllable.
+    late.FileInfo1 = "\x81";
+    late.Encoding = "windows-1252";
+    EXPECT_EQ(problemMessage(checkSong(late).back()), "File Info line 1 is not valid text in windows-1252.");
 }
 
 TEST(SongChecks, TextsAreCheckedInTheSongsEncodingAndLinesCountCharacters)

@@ -1,4 +1,4 @@
-// Tapped lyrics: tap times at a speed through the tempo map to slots, snapped to the melody
+// Tapped lyrics: tap times at a speed through the tempo map to ticks, snapped to the melody
 // note meant, placed with the syllables' marks, counted, and read from a taps file.
 #include "support/PlacedLyrics.h"
 #include "lyrics/Taps.h"
@@ -13,43 +13,53 @@ using test::Placed;
 using test::placedOf;
 using test::tempoChangeSong;
 
+std::vector<Tick> ticksOf(const TapPlan& plan)
+{
+    std::vector<Tick> out;
+    for (const PlacedLyric& l : plan.placement.lyrics)
+        out.push_back(l.tick);
+    return out;
+}
+
 TEST(Taps, WallTimesAtASpeedLandThroughTheTempoMap)
 {
     const Song song = tempoChangeSong();
     struct Case {
         double wall;
         int speed;
-        Slot slot;
+        Tick tick;
         bool snapped;
     };
-    // At 50 % a second of real time is half a second of the song; at 150 % one and a half.
+    // 192 ticks a second until the tempo halves at tick 384 (2 s), then 96; a tap snaps to an
+    // onset within two and a half slots (60 ticks). At 50 % a second of real time is half a second of the
+    // song; at 150 % one and a half.
     const Case cases[] = {
-        {1.0, 100, 8, true},       // exactly on a melody note
-        {2.0, 50, 8, true},        // the same song time, tapped at half speed
-        {4.0 / 3, 150, 16, false}, // 2 s of song: slot 16, no melody note within two slots
-        {6.0, 50, 20, true},       // 3 s: past the tempo change, slot 20
-        {2.0, 150, 20, true},      // 3 s again
-        {1.5, 150, 17, false},     // 2.25 s: slot 17, the note at 20 is three slots away
-        {5.0, 50, 20, true},       // 2.5 s: slot 18 (0.25 s slots now), two slots from 20
-        {2.4, 50, 9, true},        // 1.2 s: slot 10 (9.6 rounded), one after the note at 9
+        {1.0, 100, 192, true},      // exactly on the melody note of slot 8
+        {2.0, 50, 192, true},       // the same song time, tapped at half speed
+        {4.0 / 3, 150, 384, false}, // 2 s of song: no melody note within 60 ticks
+        {6.0, 50, 480, true},       // 3 s: past the tempo change, the note of slot 20
+        {2.0, 150, 480, true},      // 3 s again
+        {1.5, 150, 408, false},     // 2.25 s: the note at 480 is 72 ticks away
+        {5.0, 50, 480, true},       // 2.5 s: tick 432, 48 ticks before the note
+        {2.4, 50, 216, true},       // 1.2 s: tick 230, 14 after the note of slot 9
     };
-    for (const Case& c : cases) {
-        const TapSlot tap = slotOfTap(song, songSecondsAtSpeed(c.wall, c.speed));
-        EXPECT_EQ(tap.slot, c.slot) << c.wall << " s at " << c.speed;
-        EXPECT_EQ(tap.snapped, c.snapped) << c.wall << " s at " << c.speed;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(tickOfTap(song, songSecondsAtSpeed(c.wall, c.speed)), (TapTick{c.tick, c.snapped}))
+            << c.wall << " s at " << c.speed;
 }
 
 TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
 {
     const Song song = tempoChangeSong();
     const std::vector<Syllable> syllables = parseSyllables("Hel-lo dear\nfriend");
-    // Song seconds: 0.5 (slot 4), 0.55 (slot 4 again: goes on 5), 2.25 (slot 17, no note
-    // near), 3.1 (slot 20), and a fifth tap with no syllable left.
+    // Song seconds: 0.5 (the note at tick 96), 0.55 (the same note again: no note follows
+    // near, so the next tick), 2.25 (tick 408, no note near), 3.1 (the note at
+    // 480), and a fifth tap with no syllable left.
     const TapPlan plan = planTaps(song, syllables, 0, {0.5, 0.55, 2.25, 3.1, 5.0}, song.SongLength);
     EXPECT_EQ(placedOf(plan.placement.lyrics),
-        (Placed{{4, "\\Hel"}, {5, "lo"}, {17, " dear"}, {20, "/friend"}}));
-    EXPECT_EQ(plan.report.snapped, 2u); // 4 and 20; the tap moved to 5 was on a note before
+        (Placed{{4, "\\Hel"}, {4, "lo"}, {17, " dear"}, {20, "/friend"}}));
+    EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{96, 97, 408, 480}));
+    EXPECT_EQ(plan.report.snapped, 2u); // 96 and 480; the tap moved to 97 was on a note before
     EXPECT_EQ(plan.report.ownSlot, 2u);
     EXPECT_EQ(plan.report.tapsLeftOver, 1u);
     EXPECT_EQ(tapReportText(plan.report),
@@ -62,6 +72,23 @@ TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
         "Tapped 1 syllable on slot 8; 1 tap snapped to a note, 0 on their own slot; 1 syllable left over");
     EXPECT_EQ(tapReportText(planTaps(song, syllables, 0, {}, song.SongLength).report),
         "Tapped no syllables; 4 syllables left over");
+}
+
+// A quick run in slot 4 (ticks 96, 104 and 112), then a note at slot 8: 192 ticks a second.
+TEST(Taps, ATapLateOnAQuickNoteLandsOnThatNote)
+{
+    const Song song = test::loadSpec({{"Melody", 0, 0, test::notesAt({96, 104, 112, 192})}});
+    const auto at = [](double tick) { return tick / 192; };
+    const std::vector<Syllable> syllables = parseSyllables("a b c d e");
+    // Late on the first note, late on the second (a later note of the same slot is kept),
+    // one before the second again (moves on to the third), and one before that again with no
+    // note near after it (the next tick).
+    const TapPlan plan = planTaps(song, syllables, 0, {at(99), at(107), at(100), at(101)}, song.SongLength);
+    EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{96, 104, 112, 113}));
+    EXPECT_EQ(placedOf(plan.placement.lyrics), (Placed{{4, "\\a"}, {4, " b"}, {4, " c"}, {4, " d"}}));
+    EXPECT_EQ(plan.report.snapped, 2u);
+    EXPECT_EQ(plan.report.ownSlot, 2u);
+    EXPECT_EQ(tickOfTap(song, at(109)), (TapTick{112, true})); // nearer the third note
 }
 
 TEST(Taps, ASyllableTheSongCannotHoldPlacesNothing)

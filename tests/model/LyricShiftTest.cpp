@@ -1,4 +1,4 @@
-// Shifting the lyrics from the current slot on by one stop, and the edits that undo it.
+// Shifting the lyrics from the selected syllable on by one stop, and the edits that undo it.
 #include "model/LyricShift.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +95,79 @@ TEST(LyricShift, RefusesWhatWouldLoseOrReorderALyric)
         SCOPED_TRACE(c.name);
         const Song song = songWith(c.before);
         const ShiftPlan plan = PlanLyricShift(song, c.current, c.direction, c.jumpToNotes);
+        EXPECT_EQ(plan.refusal, c.refusal);
+        EXPECT_TRUE(plan.edit.empty());
+    }
+}
+
+// 96 ticks a quarter; the melody (track 1) has two onsets in slot 4 (ticks 96 and 108), then
+// notes at slots 8 and 12 (ticks 192 and 288). Lyrics sit on 96, 108 and 192.
+Song quickNotesSong()
+{
+    Song song;
+    song.Division = 96;
+    song.SongLength = 40;
+    song.TrackCount = 1;
+    song.MelodyTrack = 1;
+    song.TrackList.assign(1, TrackRec{});
+    song.TrackList[0].createSlots(40);
+    song.TrackList[0].addNote(4, NoteRec{12, 0x90, 60}, 0);
+    song.TrackList[0].addNote(4, NoteRec{12, 0x90, 62}, 12);
+    song.TrackList[0].addNote(8, NoteRec{12, 0x90, 64}, 0);
+    song.TrackList[0].addNote(12, NoteRec{12, 0x90, 65}, 0);
+    song.TrackVisibilityList.assign(1, kTrackShown);
+    song.Lyrics().recreate(40, song.Division);
+    for (const LyricEvent& e : LyricEvents{{96, "a"}, {108, "b"}, {192, "c"}})
+        song.Lyrics().add(e);
+    return song;
+}
+
+TEST(LyricShift, MovesFromTheSelectedSyllableToTheNextTicks)
+{
+    const struct {
+        const char* name;
+        std::size_t part;
+        ShiftDirection direction;
+        bool jumpToNotes;
+        LyricEvents after;
+    } cases[] = {
+        {"from the second note of the slot", 1, ShiftDirection::Later, true, {{96, "a"}, {192, "b"}, {288, "c"}}},
+        {"from the first, onto the second note", 0, ShiftDirection::Later, true,
+            {{108, "a"}, {192, "b"}, {288, "c"}}},
+        {"to the first tick of the next slot", 1, ShiftDirection::Later, false, {{96, "a"}, {120, "b"}, {216, "c"}}},
+        {"a part past the slot's lyrics starts at the next slot's", 5, ShiftDirection::Later, true,
+            {{96, "a"}, {108, "b"}, {288, "c"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song = quickNotesSong();
+        const LyricEvents before = song.Lyrics().events();
+        const ShiftPlan plan = PlanLyricShift(song, 4, c.direction, c.jumpToNotes, c.part);
+        ASSERT_EQ(plan.refusal, ShiftRefusal::None);
+        plan.edit.apply(song, true);
+        EXPECT_EQ(song.Lyrics().events(), c.after);
+        plan.edit.apply(song, false);
+        EXPECT_EQ(song.Lyrics().events(), before) << "undone, every tick as it was";
+    }
+}
+
+TEST(LyricShift, RefusesOnTicks)
+{
+    const struct {
+        const char* name;
+        std::size_t part;
+        ShiftDirection direction;
+        bool jumpToNotes;
+        ShiftRefusal refusal;
+    } cases[] = {
+        {"onto the syllable before in the slot", 1, ShiftDirection::Earlier, true, ShiftRefusal::ReachesPrevious},
+        {"no note before the first", 0, ShiftDirection::Earlier, true, ShiftRefusal::BeforeTheStart},
+        {"two of one slot onto the next slot's first tick", 0, ShiftDirection::Later, false,
+            ShiftRefusal::TwoOnOneSlot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShiftPlan plan = PlanLyricShift(quickNotesSong(), 4, c.direction, c.jumpToNotes, c.part);
         EXPECT_EQ(plan.refusal, c.refusal);
         EXPECT_TRUE(plan.edit.empty());
     }

@@ -19,6 +19,7 @@ namespace tw::test {
 struct Chord {
     Slot slot;
     std::vector<int> pitches; // each sounds for half a slot
+    Tick offset = 0;          // ticks after the slot's first tick that the chord starts
 };
 
 struct TrackSpec {
@@ -43,7 +44,7 @@ inline Bytes songBytes(const std::vector<TrackSpec>& tracks)
         std::vector<std::pair<std::int64_t, Bytes>> events; // absolute tick, event
         for (const Chord& c : spec.chords)
             for (int p : c.pitches) {
-                const std::int64_t on = c.slot * kFixtureDivision / 4;
+                const std::int64_t on = c.slot * kFixtureDivision / 4 + c.offset;
                 events.push_back({on, {static_cast<std::uint8_t>(0x90 | spec.channel), static_cast<std::uint8_t>(p), 64}});
                 events.push_back({on + kFixtureDivision / 8,
                     {static_cast<std::uint8_t>(0x80 | spec.channel), static_cast<std::uint8_t>(p), 0}});
@@ -83,6 +84,16 @@ inline std::vector<Chord> line(const std::vector<Slot>& slots, int pitch = 67)
     std::vector<Chord> chords;
     for (Slot s : slots)
         chords.push_back({s, {pitch}});
+    return chords;
+}
+
+// A one-voice line of notes starting at the given ticks (24 a slot), all at `pitch`.
+inline std::vector<Chord> notesAt(const std::vector<Tick>& ticks, int pitch = 67)
+{
+    constexpr Tick kSlotTicks = kFixtureDivision / 4;
+    std::vector<Chord> chords;
+    for (Tick t : ticks)
+        chords.push_back({t / kSlotTicks, {pitch}, t % kSlotTicks});
     return chords;
 }
 

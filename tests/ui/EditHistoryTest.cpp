@@ -82,6 +82,22 @@ protected:
     const fs::path songFile = steps().writeTo(dir / "steps.mid");
 };
 
+// The shift starts at the selected syllable of the current slot: from the second of two in a
+// slot, it goes to the next note's tick, and undo puts back the ticks it had.
+TEST_F(EditHistoryTest, ShiftingFromTheSecondSyllableOfASlotMovesItToTheNextOnset)
+{
+    loadMid(songFile);
+    song.Lyrics().setColumn(4, {{96, "\\Twin"}});
+    song.Lyrics().setColumn(8, {{192, "kle"}, {195, " star"}});
+    const LyricEvents before = song.Lyrics().events();
+    song.Current() = 8;
+    song.Sheet.CurrentPart = 1;
+    trigger("ShiftLater");
+    EXPECT_EQ(song.Lyrics().events(), (LyricEvents{{96, "\\Twin"}, {192, "kle"}, {288, " star"}}));
+    trigger("Undo");
+    EXPECT_EQ(song.Lyrics().events(), before);
+}
+
 // Each command is one step: undo takes it back, redo brings it back, and both make the
 // changed slot current with its page in view.
 TEST_F(EditHistoryTest, UndoAndRedoTakeBackEachCommandAndShowItsSlot)

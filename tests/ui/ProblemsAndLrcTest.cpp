@@ -83,7 +83,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const lyrics::Problem& p : lyrics::checkSong(song))
-            out.push_back(std::to_string(p.slot) + " " + p.kind + ": " + p.message);
+            out.push_back(std::to_string(p.slot) + " " + p.kind + ": " + lyrics::problemMessage(p));
         return out;
     }
     std::vector<std::pair<Slot, std::string>> lyricsOf() const
@@ -149,6 +149,22 @@ TEST_F(ProblemsAndLrcTest, ActivatingARowMakesItsSlotCurrentAndShowsIt)
     QTest::keyClick(&rows(), Qt::Key_Return);
     EXPECT_EQ(song.Current(), first);
     EXPECT_EQ(lyricsOf(), before);
+}
+
+TEST_F(ProblemsAndLrcTest, TwoSyllablesOfOneSlotGiveRowsThatSelectEach)
+{
+    openMelody({{4, "\\Twin"}});
+    const Tick first = song.Lyrics().firstTick(6);
+    song.Lyrics().setColumn(6, {{first, "kle"}, {first + 3, " star"}});
+    window->menuItem("Problems")->trigger();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"6 no-note: \"kle\": No melody note starts on this slot.",
+                            "6 no-note: \"star\": No melody note starts on this slot."}));
+    for (int i : {1, 0}) {
+        rows().setCurrentItem(rows().topLevelItem(i));
+        QTest::keyClick(&rows(), Qt::Key_Return);
+        EXPECT_EQ(song.Current(), 6);
+        EXPECT_EQ(song.Sheet.CurrentPart, static_cast<std::size_t>(i));
+    }
 }
 
 TEST_F(ProblemsAndLrcTest, ASongWithoutProblemsSaysSo)

@@ -90,7 +90,7 @@ TEST_F(TapModeTest, ATapLandsWhereTheMusicIsLessLatencyAndOffsetAtAnySpeed)
     };
     const Case cases[] = {
         {"no note near", 12, 0, 0.0, 0, 100, 12},
-        {"past half a slot: the next", 12, 13, 0.0, 0, 100, 13},
+        {"past half a slot: still its own slot's tick", 12, 13, 0.0, 0, 100, 12},
         {"two slots from a note: snapped", 18, 0, 0.0, 0, 100, 20},
         {"three slots from a note: left", 17, 0, 0.0, 0, 100, 17},
         {"latency of one slot", 13, 0, 0.125, 0, 100, 12},
@@ -126,7 +126,7 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
 {
     openTune();
     setText("Twin-kle twin-kle\nlit-tle star");
-    song.Lyrics().set(21, "old");
+    song.Lyrics().set(36, "old");
     trigger("TapLyrics");
     EXPECT_TRUE(window->menuItem("TapLyrics")->isChecked());
     EXPECT_TRUE(panel().tapButton()->isChecked());
@@ -135,30 +135,31 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     player.advanceTo(8);
     canvas.forget();
     enter();
-    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {21, "old"}}));
+    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {36, "old"}}));
     const std::vector<std::string> drawn = canvas.printsWith("print 4600 3500 "); // slot 8's lyric
     ASSERT_EQ(drawn.size(), 1u) << "drawn at once";
     EXPECT_NE(drawn.front().find("Twin\""), std::string::npos) << drawn.front();
     EXPECT_EQ(selected(), "kle"); // the next to tap
     player.advanceTo(8);
-    enter(); // on the slot before: goes on the slot after it
+    enter(); // on the note before, and no note near after it: on the next tick, in slot 8
     player.advanceTo(20);
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window->lyricBox(), &held); // Enter held down: no more taps
     QTest::keyClick(window->picture(), Qt::Key_Space); // Space from the score
-    player.advanceTo(21);
+    player.advanceTo(36);
     QTest::keyClick(panel().textBox(), Qt::Key_Return); // the panel's text does not take Enter
     EXPECT_EQ(panel().textBox()->toPlainText(), "Twin-kle twin-kle\nlit-tle star");
-    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {9, "kle"}, {20, " twin"}, {21, "kle"}}));
+    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twinkle"}, {20, " twin"}, {36, "kle"}}));
+    EXPECT_EQ(song.Lyrics().countIn(8), 2u);
     EXPECT_EQ(selected(), "lit");
 
-    // Backspace: slot 21 gets its lyric back and the song plays again from 2 s before it.
+    // Backspace: slot 36 gets its lyric back and the song plays again from 2 s before it.
     player.clearCommands();
     QTest::keyClick(window->lyricBox(), Qt::Key_Backspace);
-    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {9, "kle"}, {20, " twin"}, {21, "old"}}));
+    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twinkle"}, {20, " twin"}, {36, "old"}}));
     EXPECT_EQ(selected(), "kle");
     ASSERT_EQ(player.commandNames(), QStringList({"Play"}));
-    EXPECT_EQ(player.commands().back().from, 5); // 2.625 s - 2 s
+    EXPECT_EQ(player.commands().back().from, 24); // 5 s - 2 s
     EXPECT_EQ(player.DeviceMode(), kModePlaying);
     player.advanceTo(24);
     enter();
@@ -166,13 +167,13 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     enter();
     stop();
 
-    const Lyrics tapped{{8, "\\Twin"}, {9, "kle"}, {20, " twin"}, {21, "old"}, {24, "kle"}, {40, "/lit"}};
+    const Lyrics tapped{{8, "\\Twinkle"}, {20, " twin"}, {24, "kle"}, {36, "old"}, {40, "/lit"}};
     EXPECT_EQ(lyrics(), tapped);
     EXPECT_EQ(status(), "Tapped 5 syllables on slots 8-40; 4 taps snapped to a note, 1 on its own slot; "
                         "2 syllables left over");
     EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Tap Lyrics");
     trigger("Undo");
-    EXPECT_EQ(lyrics(), (Lyrics{{21, "old"}}));
+    EXPECT_EQ(lyrics(), (Lyrics{{36, "old"}}));
     trigger("Redo");
     EXPECT_EQ(lyrics(), tapped);
 

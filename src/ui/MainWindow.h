@@ -162,7 +162,7 @@ private:
     // Grows the window (within the screen) so that a dock shown below the score gets its height.
     void makeRoomBelow(QDockWidget& dock);
     // Makes a slot current from a dock, as a right-click on the score does.
-    void chooseSlot(Slot s);
+    void chooseSlot(Slot s, std::size_t part = 0);
     void connectPlayer();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();

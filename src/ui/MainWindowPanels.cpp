@@ -43,10 +43,7 @@ void MainWindow::buildReviewPanels()
     toggleWith(*menuItem("KaraokePreview"), *m_preview);
     m_problems = new ProblemsPanel(
         m_song,
-        [this](Slot s, std::size_t part) {
-            m_song.Sheet.CurrentPart = part;
-            chooseSlot(s);
-        },
+        [this](Slot s, std::size_t part) { chooseSlot(s, part); },
         this);
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
@@ -108,9 +105,9 @@ void MainWindow::makeRoomBelow(QDockWidget& dock)
     resizeDocks({&dock}, {kWantedHeight}, Qt::Vertical);
 }
 
-void MainWindow::chooseSlot(Slot s)
+void MainWindow::chooseSlot(Slot s, std::size_t part)
 {
-    m_entry->makeCurrent(s);
+    m_entry->makeCurrent(s, part);
     m_lyricsPanel->updateCount();
     showPosition();
 }

@@ -100,6 +100,20 @@ const Language* languageOfTagLine(std::string_view line)
     return findLanguage(name);
 }
 
+std::string tagLineOf(const Language& language)
+{
+    // The names karaoke files use, by language code (the exact one first).
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kNames{{
+        {"en_gb", "BRIT"}, {"pt_br", "BRAS"}, {"en", "ENGL"}, {"fr", "FREN"}, {"de", "DEUT"}, {"es", "ESPA"},
+        {"it", "ITAL"}, {"pt", "PORT"}, {"nl", "NEDE"}, {"sv", "SVEN"}, {"da", "DANS"}, {"nb", "NORS"},
+    }};
+    const std::string code = normalCode(language.code);
+    for (const auto& [prefix, name] : kNames)
+        if (code.starts_with(prefix))
+            return "@L" + std::string(name);
+    return "@L" + std::string(language.code);
+}
+
 const Language* languageOfLocale(std::string_view locale)
 {
     if (locale == "C" || locale == "POSIX")

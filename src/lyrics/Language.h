@@ -48,6 +48,10 @@ std::vector<const Language*> availableLanguages(std::string_view folder = kDicti
 // "@LGER", "@LESPA", "@LSPA"...), or nothing when the line names none the program knows.
 const Language* languageOfTagLine(std::string_view line);
 
+// The "@L" line a karaoke file of the language carries ("@LENGL", "@LFREN"...), which
+// languageOfTagLine reads back as the same language.
+std::string tagLineOf(const Language& language);
+
 // The language of a locale name ("fr_FR.UTF-8", "de_DE@euro", "C"), or nothing.
 const Language* languageOfLocale(std::string_view locale);
 

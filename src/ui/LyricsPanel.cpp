@@ -38,6 +38,11 @@ LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(co
         m_language->addItem(qs(lyrics::findLanguage(lyrics::kFallbackLanguage)->name), qs(lyrics::kFallbackLanguage));
     top->addWidget(languageLabel);
     top->addWidget(m_language, 1);
+    // A song whose file names no language is saved with the one its words are split in.
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this] {
+        if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
+            m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
+    });
     column->addLayout(top);
 
     m_text = new QPlainTextEdit(body);
@@ -103,6 +108,8 @@ const lyrics::SyllableSplitter& LyricsPanel::splitter()
 void LyricsPanel::songLoaded()
 {
     chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString()));
+    if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
+        m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
     // A song without lyrics leaves the words the user has pasted for it.
     if (!m_song.Lyrics().empty())
         fillFromSong();

@@ -97,6 +97,12 @@ TEST(Language, CodesTagLinesAndLocales)
         const Language* l = languageOfTagLine(t.line);
         EXPECT_EQ(l ? l->code : std::string_view("none"), t.code ? t.code : "none") << t.line;
     }
+    // The line written for each language reads back as it.
+    for (const Language& l : knownLanguages()) {
+        const Language* back = languageOfTagLine(tagLineOf(l));
+        EXPECT_EQ(back ? back->code : std::string_view("none"), l.code) << tagLineOf(l);
+    }
+    EXPECT_EQ(tagLineOf(*findLanguage("it_IT")), "@LITAL");
     EXPECT_EQ(languageOfLocale("fr_CA.UTF-8")->code, "fr_FR");
     EXPECT_EQ(languageOfLocale("C"), nullptr);
     EXPECT_EQ(languageOfLocale("POSIX"), nullptr);

@@ -12,12 +12,11 @@ namespace {
 
 bool contains(const std::string& text, std::string_view tag) { return text.find(tag) != std::string::npos; }
 
-// The line counters are bytes: counting a 256th line is a run-time failure.
-void countLine(int& counter, const char* what)
+// Only the first lines go to boxes; every line after them is kept as it is, however many.
+void countLine(int& counter)
 {
-    if (counter == 255)
-        throw RuntimeFailure(std::string("too many ") + what + " lines");
-    ++counter;
+    if (counter < 3)
+        ++counter;
 }
 
 struct Event {
@@ -110,7 +109,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                         song.FileInfo2 = text.substr(2);
                     else
                         song.InfoExtras.push_back({e.w, type, std::move(text)});
-                    countLine(infoLines, "information");
+                    countLine(infoLines);
                 } else if (!isFixedInfoLine(text)) {
                     song.InfoExtras.push_back({e.w, type, std::move(text)});
                 }
@@ -162,7 +161,7 @@ bool ReadKarText(Song& song, const std::string& path, ByteSource& file, MessageS
                         song.SongInfo3 = text.substr(2);
                     else
                         song.WordsExtras.push_back({w, type, std::move(text)});
-                    countLine(titleLines, "title");
+                    countLine(titleLines);
                 } else if (contains(text, "@L") && song.LanguageLine.empty()) {
                     song.LanguageLine = std::move(text);
                 } else if (contains(text, "@L") || contains(text, "@W")) {

@@ -2,6 +2,9 @@
 // (also inside a modal dialog's event loop).
 #include "playback/PlaybackFollower.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tw {
 
 void PlaybackFollower::RewindPressed(bool& cancel)
@@ -52,7 +55,7 @@ void PlaybackFollower::showStoppedPage()
 
 void PlaybackFollower::showCurrentLyric()
 {
-    if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
+    if (const std::optional<std::string> lyric = selectedLyric())
         m_window.setLyricText(*lyric);
 }
 
@@ -68,12 +71,11 @@ void PlaybackFollower::StatusTick()
         drawer.DrawStaff();
         if (inSong(m_player.PlayPosition()))
             drawer.DrawNotes(m_player.PlayPosition());
-        if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
-            m_window.setLyricText(*lyric);
+        showCurrentLyric();
     }
 
     const Slot p = m_player.PlayPosition();
-    if (const std::optional<std::string> lyric = lyricAt(p); lyric && !lyric->empty())
+    if (const std::optional<std::string> lyric = sungLyric(p))
         m_window.setLyricText(*lyric);
     const std::optional<Slot> turn = pageTurnFor(p);
     if (stopped)
@@ -93,8 +95,7 @@ void PlaybackFollower::PlayerResync()
     // page the scroll bar shows.
     m_window.drawer().RedrawPage();
     m_player.setFrom(m_window.FirstVisibleSlot());
-    if (const std::optional<std::string> lyric = lyricAt(m_song.Current()))
-        m_window.setLyricText(*lyric);
+    showCurrentLyric();
 }
 
 bool PlaybackFollower::inSong(Slot s) const
@@ -102,10 +103,32 @@ bool PlaybackFollower::inSong(Slot s) const
     return m_player.DeviceMode() != kModeNotOpen && s >= 0 && s <= m_player.SongLength();
 }
 
-std::optional<std::string> PlaybackFollower::lyricAt(Slot s) const
+std::optional<std::string> PlaybackFollower::selectedLyric() const
 {
     const LyricArray& lyrics = m_song.Lyrics();
-    return lyrics.holds(s) ? std::optional<std::string>(lyrics(s)) : std::nullopt;
+    if (!lyrics.holds(m_song.Current()))
+        return std::nullopt;
+    const std::optional<std::size_t> selected = m_song.Sheet.selected();
+    return selected ? lyrics.events()[*selected].text : std::string();
+}
+
+std::optional<std::string> PlaybackFollower::sungLyric(Slot p) const
+{
+    const LyricArray& lyrics = m_song.Lyrics();
+    if (!lyrics.holds(p))
+        return std::nullopt;
+    // A syllable later in the slot than the player has got to is not sung yet. The position
+    // decides the slot: it is clamped to the song and the tick is not.
+    const Tick tick = std::clamp(m_player.PlayTick(), lyrics.firstTick(p), lyrics.firstTick(p + 1) - 1);
+    const LyricEvents& events = lyrics.events();
+    const auto after = std::upper_bound(events.begin(), events.end(), tick,
+                                        [](Tick t, const LyricEvent& e) { return t < e.tick; });
+    if (after == events.begin())
+        return std::nullopt;
+    const LyricEvent& sung = *std::prev(after);
+    if (sung.text.empty() || lyrics.slotOf(sung) < m_lastTick.value_or(p))
+        return std::nullopt;
+    return sung.text;
 }
 
 std::optional<Slot> PlaybackFollower::pageTurnFor(Slot p) const

@@ -44,8 +44,12 @@ public:
 private:
     // A slot of an open song, 0..SongLength; nothing else is drawn from or turned to.
     bool inSong(Slot s) const;
-    // The slot's lyric, or nothing when the slot lies outside the lyric array.
-    std::optional<std::string> lyricAt(Slot s) const;
+    // What Enter would store over: the selected syllable's text, empty when the current slot
+    // has none selected, nothing when the slot lies outside the lyric array.
+    std::optional<std::string> selectedLyric() const;
+    // The syllable sung at the play tick: the last one at or before it, when it lies in a
+    // slot this play has reached (from the previous tick's slot on); else nothing.
+    std::optional<std::string> sungLyric(Slot p) const;
     // The page start to turn to for a tick at p: the largest multiple of the page turn (12
     // at the window's starting size) after the previous tick's position and at or before
     // p, or p itself when it is a multiple.

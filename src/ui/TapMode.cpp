@@ -180,11 +180,12 @@ void TapMode::takeBack()
         return;
     Pass& pass = *m_pass;
     const Slot removed = pass.plan.placement.lyrics.back().slot;
+    const Tick removedTick = pass.plan.placement.lyrics.back().tick;
     pass.songSeconds.pop_back();
     replan(pass);
     drawSlot(removed);
     m_panel.selectSyllable(pass.syllables, pass.first + pass.songSeconds.size());
-    m_playFrom(lyrics::slotNearestTime(m_song, lyrics::secondsAtSlot(m_song, removed) - kReplaySeconds));
+    m_playFrom(lyrics::slotNearestTime(m_song, lyrics::secondsAtTick(m_song, removedTick) - kReplaySeconds));
 }
 
 void TapMode::endPass()

@@ -333,25 +333,6 @@ std::vector<KarFailureCase> karFailures()
             [] { return karFile(none, [](MidiTrack& t) { t.raw({0x00, 0xF0, 0x8F, 0x7F}); }).bytes(); }},
         {"TextLengthBeyondTheChunk",
             [] { return karFile(none, [](MidiTrack& t) { t.raw({0x00, 0xFF, 0x01, 0x7F, 'a'}); }).bytes(); }},
-        {"A256thInformationLine",
-            [] {
-                return karFile(
-                    [](MidiTrack& t) {
-                        for (int i = 0; i < 256; ++i)
-                            t.text(0, "@I" + std::to_string(i));
-                    },
-                    none)
-                    .bytes();
-            }},
-        {"A256thTitleLine",
-            [] {
-                return karFile(none,
-                    [](MidiTrack& t) {
-                        for (int i = 0; i < 256; ++i)
-                            t.text(0, "@T" + std::to_string(i));
-                    })
-                    .bytes();
-            }},
         {"DivisionZero", [] { return karFile(none, [](MidiTrack& t) { t.text(0, "la"); }, 0).bytes(); }},
     };
 }
@@ -375,20 +356,29 @@ TEST_P(KarReaderFailure, ThrowsAndKeepsTheTargetPath)
 INSTANTIATE_TEST_SUITE_P(Cases, KarReaderFailure, testing::ValuesIn(karFailures()),
     [](const testing::TestParamInfo<KarFailureCase>& p) { return p.param.name; });
 
-TEST(KarReaderFailure, TheLastLineCountedIsAllowed)
+// Lines beyond the boxes are kept as they are, however many a file has.
+TEST(KarReader, HundredsOfTagLinesAreAllKept)
 {
     Bytes bytes = karFile(
         [](MidiTrack& t) {
-            for (int i = 0; i < 255; ++i)
+            for (int i = 0; i < 300; ++i)
                 t.text(0, "@I" + std::to_string(i));
         },
-        none)
+        [](MidiTrack& t) {
+            for (int i = 0; i < 300; ++i)
+                t.text(0, "@T" + std::to_string(i));
+        })
                       .bytes();
     Song song;
     RecordingSink sink;
     ASSERT_TRUE(loadKar(song, bytes, sink));
     EXPECT_EQ(song.FileInfo1, "0");
     EXPECT_EQ(song.FileInfo2, "1");
+    EXPECT_EQ(song.SongInfo3, "2");
+    ASSERT_EQ(song.InfoExtras.size(), 298u);
+    EXPECT_EQ(song.InfoExtras.back().text, "@I299");
+    ASSERT_EQ(song.WordsExtras.size(), 297u);
+    EXPECT_EQ(song.WordsExtras.back().text, "@T299");
 }
 
 // Every prefix of a karaoke file is refused by the text read alone.

@@ -31,9 +31,10 @@ public:
     int DeviceMode() const override { return mode; }
     Slot SongLength() const override { return songLength; }
     Slot PlayPosition() const override { return position; }
-    Tick PlayTick() const override { return firstTickOfSlot(position, 96); }
+    Tick PlayTick() const override { return tick.value_or(firstTickOfSlot(position, 96)); }
 
     int mode = kModePlaying;
+    std::optional<Tick> tick; // else the position's first tick
     Slot songLength = 0;
     Slot position = 0;
     std::vector<std::string> commands;
@@ -252,6 +253,33 @@ TEST(PlaybackFollower, ThePlayingSlotIsGreenAndTheLyricReachedGoesToTheBox)
     EXPECT_EQ(f.player.StatusInterval(), 1);
     f.follower.StopPressed();
     EXPECT_EQ(f.player.StatusInterval(), 0);
+}
+
+TEST(PlaybackFollower, TheBoxShowsTheSyllableSungNotTheWholeSlot)
+{
+    // Two syllables in slot 2 (24 ticks a slot at division 96), the second one a 32nd late.
+    Following f(makeSong(8, 96, 1, {{1, 2, 60, 24}}, {}), 8);
+    f.song.Lyrics().add({48, "heart"});
+    f.song.Lyrics().add({60, "ache"});
+    f.song.Current() = 2;
+    f.song.Sheet.CurrentPart = 1;
+    f.follower.PlayPressed();
+    const struct {
+        Slot position;
+        Tick tick;
+        const char* box;
+    } steps[] = {{1, 30, ""}, {2, 48, "heart"}, {2, 59, "heart"}, {2, 60, "ache"}, {3, 75, "ache"}};
+    f.window.box = "";
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tick);
+        f.player.tick = step.tick;
+        f.tickAt(step.position);
+        EXPECT_EQ(f.window.box, step.box);
+    }
+    // Stopped, the box shows what Enter would store over: the selected syllable.
+    f.song.Sheet.CurrentPart = 0;
+    f.follower.StopPressed();
+    EXPECT_EQ(f.window.box, "heart");
 }
 
 TEST(PlaybackFollower, RewindIsCancelledAndStopsOnlyAPlayUnderWay)

@@ -3,6 +3,7 @@
 // loaded song's lyrics shown as text.
 #include "ScriptedWindowTest.h"
 
+#include "lyrics/Language.h"
 #include "lyrics/Placement.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
@@ -23,6 +24,10 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace tw::test {
 namespace {
@@ -162,6 +167,38 @@ TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
     open(file.writeTo(dir / "twinkle.kar"));
     trigger("LyricsText");
     EXPECT_EQ(panel().textBox()->toPlainText(), QString::fromUtf8("Twin-kle\nlit-tle star\n\nHow caf\u00E9\n"));
+}
+
+// A song whose file names no language is saved with the one its words are split in; a song
+// that names one keeps its own line, whatever the panel shows.
+TEST_F(LyricsPanelTest, TheChosenLanguageIsSavedForASongWithoutOne)
+{
+    const auto saved = [this](const fs::path& target) {
+        dialog.choose(QString::fromStdString(target.string()));
+        trigger("SaveKAR");
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    open(exampleSong());
+    QComboBox& choice = *panel().languageChoice();
+    ASSERT_GT(choice.count(), 0);
+    const int last = choice.count() - 1;
+    choice.setCurrentIndex(last);
+    const lyrics::Language* language = lyrics::findLanguage(choice.itemData(last).toString().toStdString());
+    ASSERT_NE(language, nullptr);
+    const std::string line = lyrics::tagLineOf(*language);
+    EXPECT_NE(saved(dir / "new.kar").find(line), std::string::npos) << line;
+
+    MidiBuilder file(1, 96);
+    file.addTrack().tempo(0, 500000).endOfTrack();
+    file.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
+    file.addTrack().trackName(0, "Words").text(0, "@LITALIANO").text(24, "\\Vo").text(24, "la").endOfTrack();
+    file.addTrack().noteOn(0, 0, 60).noteOff(48, 0, 60).endOfTrack();
+    open(file.writeTo(dir / "volare.kar"));
+    choice.setCurrentIndex(0);
+    const std::string kept = saved(dir / "volare-2.kar");
+    EXPECT_NE(kept.find("@LITALIANO"), std::string::npos);
+    EXPECT_EQ(kept.find("@LENGL"), std::string::npos);
 }
 
 } // namespace

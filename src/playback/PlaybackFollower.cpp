@@ -14,7 +14,7 @@ void PlaybackFollower::RewindPressed(bool& cancel)
     if (m_player.DeviceMode() == kModePlaying) {
         m_player.setStatusInterval(0);
         m_player.Stop();
-        m_lastTick.reset();
+        forgetTicks();
         showCurrentLyric();
     }
     m_window.drawer().DrawSlot(0); // in the colour that is current, black
@@ -24,13 +24,13 @@ void PlaybackFollower::RewindPressed(bool& cancel)
 
 void PlaybackFollower::PlayPressed()
 {
-    m_lastTick.reset();
+    forgetTicks();
     m_player.setStatusInterval(1);
 }
 
 void PlaybackFollower::StopPressed()
 {
-    m_lastTick.reset();
+    forgetTicks();
     m_player.setStatusInterval(0);
     showStoppedPage();
     // The box shows again what Enter would store, not the last lyric sung.
@@ -75,13 +75,16 @@ void PlaybackFollower::StatusTick()
     }
 
     const Slot p = m_player.PlayPosition();
-    if (const std::optional<std::string> lyric = sungLyric(p))
+    const std::optional<Tick> tick = tickIn(p);
+    if (const std::optional<std::string> lyric = sungLyric(p, tick))
         m_window.setLyricText(*lyric);
     const std::optional<Slot> turn = pageTurnFor(p);
-    if (stopped)
-        m_lastTick.reset();
-    else
+    if (stopped) {
+        forgetTicks();
+    } else {
         m_lastTick = p;
+        m_lastPlayTick = tick;
+    }
     // A page the scroll bar cannot show ends the handler, as a failed step ends any.
     if (turn && !m_window.setFirstVisibleSlot(*turn))
         return;
@@ -90,7 +93,7 @@ void PlaybackFollower::StatusTick()
 
 void PlaybackFollower::PlayerResync()
 {
-    m_lastTick.reset();
+    forgetTicks();
     // Clear, staves, and for a playable song the notes, the lyrics and the red mark of the
     // page the scroll bar shows.
     m_window.drawer().RedrawPage();
@@ -112,21 +115,36 @@ std::optional<std::string> PlaybackFollower::selectedLyric() const
     return selected ? lyrics.events()[*selected].text : std::string();
 }
 
-std::optional<std::string> PlaybackFollower::sungLyric(Slot p) const
+void PlaybackFollower::forgetTicks()
+{
+    m_lastTick.reset();
+    m_lastPlayTick.reset();
+}
+
+std::optional<Tick> PlaybackFollower::tickIn(Slot p) const
 {
     const LyricArray& lyrics = m_song.Lyrics();
     if (!lyrics.holds(p))
         return std::nullopt;
-    // A syllable later in the slot than the player has got to is not sung yet. The position
-    // decides the slot: it is clamped to the song and the tick is not.
-    const Tick tick = std::clamp(m_player.PlayTick(), lyrics.firstTick(p), lyrics.firstTick(p + 1) - 1);
-    const LyricEvents& events = lyrics.events();
-    const auto after = std::upper_bound(events.begin(), events.end(), tick,
+    // The position decides the slot: it is clamped to the song and the tick is not.
+    return std::clamp(m_player.PlayTick(), lyrics.firstTick(p), lyrics.firstTick(p + 1) - 1);
+}
+
+std::optional<std::string> PlaybackFollower::sungLyric(Slot p, std::optional<Tick> tick) const
+{
+    if (!tick)
+        return std::nullopt;
+    const LyricEvents& events = m_song.Lyrics().events();
+    const auto after = std::upper_bound(events.begin(), events.end(), *tick,
                                         [](Tick t, const LyricEvent& e) { return t < e.tick; });
     if (after == events.begin())
         return std::nullopt;
+    // Only a syllable reached since the previous tick is new; on a play's first tick, or
+    // after a jump back, one of the playing slot.
     const LyricEvent& sung = *std::prev(after);
-    if (sung.text.empty() || lyrics.slotOf(sung) < m_lastTick.value_or(p))
+    const bool fresh = !m_lastPlayTick || *tick < *m_lastPlayTick;
+    const bool reached = fresh ? m_song.Lyrics().slotOf(sung) == p : sung.tick > *m_lastPlayTick;
+    if (!reached || sung.text.empty())
         return std::nullopt;
     return sung.text;
 }

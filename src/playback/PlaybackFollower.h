@@ -47,9 +47,12 @@ private:
     // What Enter would store over: the selected syllable's text, empty when the current slot
     // has none selected, nothing when the slot lies outside the lyric array.
     std::optional<std::string> selectedLyric() const;
-    // The syllable sung at the play tick: the last one at or before it, when it lies in a
-    // slot this play has reached (from the previous tick's slot on); else nothing.
-    std::optional<std::string> sungLyric(Slot p) const;
+    // The play tick within slot p; nothing outside the lyric array.
+    std::optional<Tick> tickIn(Slot p) const;
+    // The syllable sung at that tick: the last one at or before it, when the play has
+    // reached it since the previous tick; else nothing.
+    std::optional<std::string> sungLyric(Slot p, std::optional<Tick> tick) const;
+    void forgetTicks();
     // The page start to turn to for a tick at p: the largest multiple of the page turn (12
     // at the window's starting size) after the previous tick's position and at or before
     // p, or p itself when it is a multiple.
@@ -63,6 +66,8 @@ private:
     FollowingWindow& m_window;
     // The position the previous tick of this play saw; none before the play's first tick.
     std::optional<Slot> m_lastTick;
+    // The play tick the previous tick of this play saw, within its slot.
+    std::optional<Tick> m_lastPlayTick;
 };
 
 } // namespace tw

@@ -144,7 +144,7 @@ private:
 };
 
 NotesCollector::NotesCollector(int division, Mode mode)
-    : m_division(division), m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
+    : m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
 {
     slotOfTick(0, division); // a division of 0 fails here, before the first event
 }

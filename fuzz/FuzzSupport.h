@@ -90,7 +90,10 @@ inline LoadOutcome loadChecked(Song& song, const std::string& path, ByteSource& 
     if (layout)
         *layout = result.layout;
     TW_FUZZ_CHECK(kar || result.layout != FileLayout::Converted, "a MIDI load converted a layout");
-    TW_FUZZ_CHECK(result.layout != FileLayout::Standard || result.lyricsFound || song.DroppedEvents.empty(),
+    // A standard load leaves out only the lyric-event copy of the words, which saving writes anew.
+    TW_FUZZ_CHECK(result.layout != FileLayout::Standard || result.lyricsFound ||
+            std::all_of(song.DroppedEvents.begin(), song.DroppedEvents.end(),
+                [&](const DroppedEvent& e) { return e.chunk == song.LyricCopyChunk; }),
         "a standard load without lyrics found left out events");
     TW_FUZZ_CHECK(findOfferedEncoding(song.Encoding) != nullptr, song.Encoding);
     TW_FUZZ_CHECK(result.ok == sink.messages.empty(), "a load's result disagrees with its messages");

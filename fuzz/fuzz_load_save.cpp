@@ -15,10 +15,8 @@
 
 #include "midifile/KarWriter.h"
 #include "midifile/SongLoader.h"
-#include "model/SlotMath.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 
 using namespace tw;
@@ -46,16 +44,6 @@ void setTexts(Song& song, bool longest)
     song.SongInfo1 = line('t', "A Song");
     song.SongInfo2 = line('u', "Its composer");
     song.SongInfo3 = line('v', "Its year");
-}
-
-// The lyrics the karaoke reader finds after the writer has placed each at tick
-// (Division * s) \ 4: the slot of that tick, a later lyric replacing an earlier one.
-std::map<Slot, std::string> lyricsAfterRoundTrip(const Song& song)
-{
-    std::map<Slot, std::string> out;
-    for (const auto& [slot, text] : song.Lyrics().nonEmpty())
-        out[slotOfTick(tickOfSlot(slot, song.Division), song.Division)] = text;
-    return out;
 }
 
 // The notes of every track, to compare two loads.
@@ -147,19 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the saved file's music tracks hold other notes");
     TW_FUZZ_CHECK(again.Division == song.Division);
     TW_FUZZ_CHECK(textsOf(again) == textsOf(song), "the information and title lines did not come back");
-    TW_FUZZ_CHECK(again.Lyrics().nonEmpty() == lyricsAfterRoundTrip(song), "the lyrics did not come back");
-
-    // Where every slot is a whole number of ticks the lyrics come back in their own slots,
-    // so the karaoke file saved again is the same file.
-    if (song.Division % 4 == 0) {
-        std::vector<std::uint8_t> savedAgain;
-        try {
-            RecordingSink sink;
-            savedAgain = BuildKar(again, saved, reloaded.songLength, sink);
-        } catch (const RuntimeFailure& failure) {
-            fail("the saved karaoke file does not save again:", failure.what());
-        }
-        TW_FUZZ_CHECK(savedAgain == saved, "saving the saved karaoke file changed it");
+    // Every lyric comes back at its own tick, so the karaoke file saved again is the same file.
+    TW_FUZZ_CHECK(again.Lyrics().events() == song.Lyrics().events(), "the lyrics did not come back");
+    std::vector<std::uint8_t> savedAgain;
+    try {
+        RecordingSink sink;
+        savedAgain = BuildKar(again, saved, reloaded.songLength, sink);
+    } catch (const RuntimeFailure& failure) {
+        fail("the saved karaoke file does not save again:", failure.what());
     }
+    TW_FUZZ_CHECK(savedAgain == saved, "saving the saved karaoke file changed it");
     return 0;
 }

@@ -30,9 +30,13 @@ void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
     }
 }
 
+// The bytes the chunk's events take: a declared length may run far past its end of track.
 std::uint64_t bytesOf(const DecodedChunk& chunk)
 {
-    return (chunk.cutShortAt ? *chunk.cutShortAt : chunk.declaredEnd) - chunk.first;
+    const std::uint64_t end = chunk.endOfTrackEnd != 0 ? chunk.endOfTrackEnd
+        : chunk.cutShortAt                          ? *chunk.cutShortAt
+                                                    : chunk.declaredEnd;
+    return std::min(end, chunk.declaredEnd) - chunk.first;
 }
 
 } // namespace

@@ -120,6 +120,8 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         const Slot songLength = slotOfTick(pass.lastTick, header->division);
         result.songLength = songLength;
         result.playerOpened = true;
+        // The arrays are made with the player's length before anything else can fail.
+        song.Lyrics().recreate(songLength, song.Division);
 
         if (split) {
             result.layout = FileLayout::Split;
@@ -137,7 +139,6 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
             throw RuntimeFailure("the file has no music track");
         song.TrackVisibilityList.assign(song.TrackList.size(), kTrackShown);
         song.SongLength = songLength;
-        song.Lyrics().recreate(songLength, song.Division);
         timing.moveInto(song);
         result.notesRead = true;
         surveyTracks(song);

@@ -82,7 +82,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
     MidiBuilder noMusic(1, 96);
     noMusic.addTrack().endOfTrack();
     noMusic.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
-    noMusic.addTrack().trackName(0, "Words").endOfTrack();
+    noMusic.addTrack().trackName(0, "Words").text(192, "late").endOfTrack();
 
     const FailedLoadCase cases[] = {
         {"no header", false, noHeader.bytes(),
@@ -119,6 +119,7 @@ TEST(SongLoader, AFailedLoadShowsTheReadersMessageThenItsOwn)
         EXPECT_EQ(sink.shown, expected);
         EXPECT_EQ(!result.failure.empty(), c.runTimeFailure) << result.failure;
         EXPECT_EQ(song.SourcePath, path.string());
+        EXPECT_EQ(song.Lyrics().size(), result.songLength + 1) << "the arrays have the length the load reports";
     }
 }
 

@@ -230,9 +230,11 @@ Delta readDelta(InputCursor& input, std::uint64_t pos, std::uint64_t end, const 
 // delta time of the event after a run of left-out events becomes its own delta plus theirs,
 // written anew as a variable-length quantity, so every kept event stays at its tick; and the
 // chunk's length is counted again. The events must be text, track name or lyric events lying
-// within the chunk, in order, as the load found them.
-void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint64_t dataStart, std::uint64_t length,
-    std::span<const DroppedEvent> dropped, const std::string& path)
+// within the chunk, in order, as the load found them. In a chunk cut short (`cut`: the data
+// ends at its last complete event) a run may end the data; the delta times of that run are
+// returned, for the end of track the caller writes after it.
+std::uint64_t planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint64_t dataStart,
+    std::uint64_t length, std::span<const DroppedEvent> dropped, bool cut, const std::string& path)
 {
     const std::uint64_t dataEnd = dataStart + length;
     const std::string what = "its track chunk " + std::to_string(number);
@@ -245,6 +247,7 @@ void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint6
 
     std::uint64_t copied = dataStart; // the input before this is planned
     std::uint64_t newLength = length;
+    std::uint64_t pending = 0;
     for (std::size_t i = 0; i < dropped.size();) {
         const std::uint64_t runStart = dropped[i].offset;
         if (runStart < copied)
@@ -261,6 +264,16 @@ void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint6
                 droppedEventsDoNotMatch(path, number);
             delta += its.value;
             at += e.length;
+        }
+        if (cut && at == dataEnd) {
+            if (delta > kMaxDeltaSum)
+                droppedEventsDoNotMatch(path, number);
+            if (runStart > copied)
+                plan.add({true, copied, runStart - copied});
+            newLength -= dataEnd - runStart;
+            copied = dataEnd;
+            pending = delta;
+            break;
         }
         Delta next = readDelta(input, at, dataEnd, path, number); // the end of track at the latest
         delta += next.value;
@@ -280,6 +293,7 @@ void planFilteredChunk(KarPlan& plan, InputCursor& input, int number, std::uint6
         throw RuntimeFailure("track chunk " + std::to_string(number) + " would be longer than a track chunk can be");
     for (int i = 0; i < 4; ++i)
         own[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newLength >> (24 - 8 * i));
+    return pending;
 }
 
 // What saving writes of one input chunk besides its bytes.
@@ -389,17 +403,19 @@ void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, const ChunkCh
         return;
     }
     const std::size_t lengthAt = plan.own.size() + 4;
-    planFilteredChunk(plan, input, number, start + 8, length, changes.dropped, path);
+    const std::uint64_t pending =
+        planFilteredChunk(plan, input, number, start + 8, length, changes.dropped, changes.eventsEnd > 0, path);
     if (changes.eventsEnd > 0) {
-        // The cut chunk ends at its last complete event.
-        static constexpr std::uint8_t kEnd[] = {0x00, 0xFF, 0x2F, 0x00};
+        // The cut chunk ends at its last complete event, at the tick of the last event read.
         const std::size_t endAt = plan.own.size();
+        appendVlq(plan.own, pending);
+        static constexpr std::uint8_t kEnd[] = {0xFF, 0x2F, 0x00};
         plan.own.insert(plan.own.end(), std::begin(kEnd), std::end(kEnd));
         plan.ownSince(endAt);
         std::uint64_t newLength = 0;
         for (int i = 0; i < 4; ++i)
             newLength = (newLength << 8) | plan.own[lengthAt + static_cast<std::size_t>(i)];
-        newLength += sizeof kEnd;
+        newLength += plan.own.size() - endAt;
         for (int i = 0; i < 4; ++i)
             plan.own[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newLength >> (24 - 8 * i));
     }

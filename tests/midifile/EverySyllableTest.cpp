@@ -193,6 +193,21 @@ TEST_F(EverySyllable, AFileCutInItsLastTrackOpensAndSaves)
     load(back, dir / "saved.kar", true);
     EXPECT_EQ(back.Lyrics().events(), song.Lyrics().events());
 
+    // Cut just after a lyric the load takes out of its track: the track ends where it was.
+    Bytes afterLyric = b.bytes();
+    const auto two = std::search(afterLyric.begin(), afterLyric.end(), std::begin("two"), std::end("two") - 1);
+    afterLyric.resize(static_cast<std::size_t>(two - afterLyric.begin()) + 3);
+    writeFile(dir / "cut2.mid", afterLyric);
+    Song lyricLast;
+    const LoadResult loaded2 = load(lyricLast, dir / "cut2.mid", false);
+    EXPECT_EQ(lyricLast.Lyrics().events(), (LyricEvents{{0, "One"}, {24, "two"}}));
+    const MidoFile saved2 = saveAndRead(lyricLast, loaded2.songLength, "saved2.kar");
+    ASSERT_EQ(saved2.tracks.size(), 4u);
+    EXPECT_EQ(saved2.tracks[3].notes, 1);
+    Song back2;
+    load(back2, dir / "saved2.kar", true);
+    EXPECT_EQ(back2.Lyrics().events(), lyricLast.Lyrics().events());
+
     // Cut inside its first track there is nothing whole to open.
     bytes.resize(14 + 8 + 2);
     writeFile(dir / "short.mid", bytes);

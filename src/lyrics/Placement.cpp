@@ -1,9 +1,11 @@
 // The placement plan, its report, and the live count.
 #include "Placement.h"
 
+#include "Alignment.h"
 #include "SongText.h"
 #include "SlotTimes.h"
 #include "model/LyricTicks.h"
+#include "model/MelodyNotes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,15 +105,42 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
     std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder)
 {
     const std::size_t wanted = wantedFrom(syllables, firstSyllable);
-    std::vector<Tick> ticks = melodyOnsets(song, track, from, std::min(songLength, song.Lyrics().size() - 1), SIZE_MAX);
-    const std::size_t noteCount = ticks.size();
-    ticks.resize(std::min(wanted, noteCount));
+    const Slot last = std::min(songLength, song.Lyrics().size() - 1);
+    const std::vector<MelodyNote> notes = from >= 0 && from <= last && holdsTrack(song, track)
+        ? melodyNotes(song, track, from, last) : std::vector<MelodyNote>{};
+    const std::span<const Syllable> text = std::span(syllables).subspan(syllables.size() - wanted);
+    const Alignment alignment = alignSyllables(text, notes, lyricDivision(song));
+    std::vector<Tick> ticks;
+    std::size_t lastNote = 0;
+    for (const std::optional<std::size_t>& note : alignment.noteOf) {
+        if (!note)
+            break; // the rest are left over
+        ticks.push_back(notes[*note].tick);
+        lastNote = *note;
+    }
     PlacementPlan plan = planOn(song, syllables, firstSyllable, ticks, encoder);
     if (plan.problems.empty()) {
         plan.report.leftOver = wanted - ticks.size();
-        plan.report.notesWithout = noteCount - ticks.size();
+        plan.report.notesWithout = ticks.empty() ? notes.size() : notes.size() - lastNote - 1;
+        plan.report.joined = alignment.joinedCount;
+        for (const AlignedLine& line : alignment.lines)
+            if (line.uncertain() && line.firstSyllable < ticks.size())
+                plan.report.uncertain.push_back({firstSyllable + line.firstSyllable,
+                    song.Lyrics().slotOf(ticks[line.firstSyllable]), line.syllables, line.notes});
     }
     return plan;
+}
+
+void replaceLyricsFrom(const Song& song, PlacementPlan& plan, Slot from)
+{
+    std::vector<Slot> placed;
+    for (const PlacedLyric& l : plan.lyrics)
+        placed.push_back(l.slot);
+    const LyricArray& lyrics = song.Lyrics();
+    lyrics.forEachColumn([&](Slot s, std::span<const LyricEvent> column) {
+        if (s >= from && !std::binary_search(placed.begin(), placed.end(), s))
+            plan.cleared.emplace_back(s, LyricEvents(column.begin(), column.end()));
+    });
 }
 
 PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
@@ -162,6 +191,8 @@ PlacementPlan planOnTicks(const Song& song, const std::vector<Syllable>& syllabl
 
 void applyPlacement(Song& song, const PlacementPlan& plan)
 {
+    for (const auto& [slot, events] : plan.cleared)
+        song.Lyrics().setColumn(slot, {});
     for (auto& [slot, events] : placedColumns(plan))
         song.Lyrics().setColumn(slot, std::move(events));
 }
@@ -170,6 +201,8 @@ void undoPlacement(Song& song, const PlacementPlan& plan)
 {
     for (const PlacedLyric& l : plan.lyrics)
         song.Lyrics().setColumn(l.slot, l.replaced);
+    for (const auto& [slot, events] : plan.cleared)
+        song.Lyrics().setColumn(slot, events);
 }
 
 SongEdit placementEdit(const PlacementPlan& plan)
@@ -179,8 +212,12 @@ SongEdit placementEdit(const PlacementPlan& plan)
     for (const PlacedLyric& l : plan.lyrics)
         if (after[l.slot] != l.replaced)
             edit.lyrics[l.slot] = {l.replaced, after[l.slot]};
+    for (const auto& [slot, events] : plan.cleared)
+        edit.lyrics[slot] = {events, {}};
     if (!plan.lyrics.empty())
         edit.focus = plan.lyrics.front().slot;
+    else if (!plan.cleared.empty())
+        edit.focus = plan.cleared.front().first;
     return edit;
 }
 
@@ -203,6 +240,14 @@ std::string reportText(const PlacementReport& report)
         out += "; " + plural(report.notesWithout, "melody note", "melody notes") + " without a syllable";
     if (report.joined > 0)
         out += "; " + plural(report.joined, "syllable", "syllables") + " joined to the one before";
+    if (!report.uncertain.empty()) {
+        out += "; " + plural(report.uncertain.size(), "line", "lines") + " uncertain (slot" +
+            (report.uncertain.size() == 1 ? " " : "s ");
+        constexpr std::size_t kNamed = 5;
+        for (std::size_t k = 0; k < std::min(kNamed, report.uncertain.size()); ++k)
+            out += (k > 0 ? ", " : "") + std::to_string(report.uncertain[k].slot);
+        out += report.uncertain.size() > kNamed ? ", ...)" : ")";
+    }
     return out;
 }
 

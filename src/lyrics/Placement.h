@@ -31,6 +31,15 @@ struct SyllableProblem {
     bool operator==(const SyllableProblem&) const = default;
 };
 
+// A text line whose syllables and melody notes disagree, so that its placement is a guess.
+struct UncertainLine {
+    std::size_t syllable; // its first syllable's index in the syllables given
+    Slot slot;            // where that syllable went
+    std::size_t syllables;
+    std::size_t notes; // sung or held by the line
+    bool operator==(const UncertainLine&) const = default;
+};
+
 struct PlacementReport {
     std::size_t placed = 0;
     Slot firstSlot = 0;
@@ -38,10 +47,13 @@ struct PlacementReport {
     std::size_t leftOver = 0;     // syllables after the last melody note
     std::size_t notesWithout = 0; // melody notes (onsets: a chord is one) after the last syllable
     std::size_t joined = 0;       // syllables that found no note of their own and joined the one before
+    std::vector<UncertainLine> uncertain;
 };
 
 struct PlacementPlan {
     std::vector<PlacedLyric> lyrics; // in tick order
+    // Slots whose lyrics the placement removes without placing any there, with what they held.
+    std::vector<std::pair<Slot, LyricEvents>> cleared;
     PlacementReport report;
     // When any, the plan places nothing: the syllables must be corrected first.
     std::vector<SyllableProblem> problems;
@@ -55,15 +67,17 @@ std::vector<Slot> melodySlots(const Song& song, int track, Slot from, Slot songL
 // starting at different ticks of one slot twice), up to slot `songLength`, at most `limit`.
 std::vector<Tick> melodyOnsets(const Song& song, int track, Slot from, Slot songLength, std::size_t limit);
 
-// The plan for placing syllables[firstSyllable...] on the melody notes of `track` from slot
-// `from` on, one on each onset tick. Each lyric's text is the syllable's mark then its text ("\Twin", "kle,",
-// " twin", "/lit"), in the song's encoding. A track outside the song, or a start past the
-// song's end, gives a plan that places nothing.
 // Puts a syllable's UTF-8 text into the song's bytes; nothing when the song's encoding cannot
 // hold it. The window and the tool give the text converters'; without one the core's own
 // conversion serves (encodeSongText).
 using SongTextEncoder = std::function<std::optional<std::string>(std::string_view utf8)>;
 
+// The plan for placing syllables[firstSyllable...] on the melody notes of `track` from slot
+// `from` on, as a singer sings them (alignSyllables): lines on the melody's phrases, notes
+// held or left unsung where the text has no syllable for them. Each lyric goes on its note's
+// onset tick; its text is the syllable's mark then its text ("\Twin", "kle,", " twin",
+// "/lit"), in the song's encoding. A track outside the song, or a start past the song's end,
+// gives a plan that places nothing.
 PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::vector<Syllable>& syllables,
     std::size_t firstSyllable, Slot songLength, const SongTextEncoder& encoder = {});
 
@@ -80,8 +94,13 @@ PlacementPlan planOnSlots(const Song& song, const std::vector<Syllable>& syllabl
 PlacementPlan planOnTicks(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     std::vector<Tick> ticks, Slot songLength, const SongTextEncoder& encoder = {});
 
+// Makes the plan replace every lyric from slot `from` on: the slots there that it places
+// nothing on are cleared. Placing a whole text replaces from slot 0, so that no syllable of
+// an earlier placement is left behind.
+void replaceLyricsFrom(const Song& song, PlacementPlan& plan, Slot from);
+
 // Sets the lyrics of the plan: each slot it touches holds the plan's lyrics of that slot and
-// no other (the redo of the window's undo step).
+// no other, and the slots it clears hold none (the redo of the window's undo step).
 void applyPlacement(Song& song, const PlacementPlan& plan);
 // The plan as the edit history keeps it, one change per touched slot.
 SongEdit placementEdit(const PlacementPlan& plan);
@@ -91,7 +110,8 @@ void undoPlacement(Song& song, const PlacementPlan& plan);
 // The status bar's line: "Placed 48 syllables on slots 8-412", then "; 3 syllables left
 // over" or "; 5 melody notes without a syllable" when so. Syllables on one slot read
 // "Placed 1 syllable on slot 8" ("Placed 2 syllables on slot 8"), and counts of one are singular ("1 syllable left over",
-// "1 melody note without a syllable"); then "; 2 syllables joined to the one before" when so.
+// "1 melody note without a syllable"); then "; 2 syllables joined to the one before" and
+// "; 2 lines uncertain (slots 40, 96)" when so.
 std::string reportText(const PlacementReport& report);
 
 // Why a plan with problems places nothing, naming the first syllable at fault.

@@ -1,0 +1,340 @@
+// The alignment: a shortest path over (syllables placed, notes gone by), with a cost for
+// each way a note can be used (sung by the next syllable, held by the last one, left unsung)
+// and for syllables sharing a note, then the path read back.
+#include "Alignment.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace tw::lyrics {
+
+namespace {
+
+// The most (syllables + 1) x (notes + 1) cells aligned as a whole: a byte of path each for
+// three states, some 36 MB at most.
+constexpr std::size_t kMaxCells = 12'000'000;
+
+// What the last note gone by was used for.
+enum State : std::uint8_t { Unsung = 0, Sung = 1, Held = 2 };
+constexpr int kStates = 3;
+// How a state was reached: from which state, and whether a syllable joined the one before.
+constexpr std::uint8_t kNone = 0xFF;
+constexpr std::uint8_t kJoin = 3;
+
+// The weights. A line start where the melody does not breathe and a gap inside a line cost
+// most; holding a note costs less, sharing a note between a word's syllables in between.
+constexpr double kVerseOffPhrase = 3.0;
+constexpr double kVerseWithoutBreak = 1.5;
+constexpr double kLineOffPhrase = 2.0;
+constexpr double kNoEvidence = 0.25; // the share of those costs where the melody shows no breaths
+constexpr double kWordOnPhrase = 1.2;
+constexpr double kInsideWordOnPhrase = 2.0;
+constexpr double kHold = 0.6;
+constexpr double kHoldOverBreath = 2.0;
+// Notes left unsung come in passages (an intro, a fill, a solo): entering one costs, going
+// on with it costs little, so a long solo costs hardly more than a short fill.
+constexpr double kUnsungPassage = 0.5;
+constexpr double kUnsungGoesOn = 0.1;
+constexpr double kUnsungBeforeText = 0.02;
+constexpr double kLaterStart = 1.0; // the text starting after the note the user chose
+constexpr double kUnsungWithoutBreath = 1.0; // a passage starting where the melody does not breathe
+constexpr double kUnsungInsideLine = 2.5;
+constexpr double kUnsungInsideGoesOn = 0.5;
+constexpr double kJoinInsideWord = 1.6;
+constexpr double kJoinWords = 3.0;
+constexpr double kLeftOver = 3.0;
+
+bool startsLine(SyllableMark mark) { return mark == SyllableMark::Verse || mark == SyllableMark::Line; }
+
+// How clearly the melody breathes before each note (0..1), and where it pauses long enough
+// for a new verse.
+struct Breaths {
+    std::vector<double> phrase;
+    std::vector<bool> longBreak;
+    bool anyLongBreak = false; // after the first note
+};
+
+Breaths breathsOf(std::span<const MelodyNote> notes, int division)
+{
+    const double beat = division > 0 ? division : 4;
+    const std::size_t n = notes.size();
+    std::vector<double> rests(n, 0.0), gaps(n, 0.0);
+    for (std::size_t j = 1; j < n; ++j) {
+        const MelodyNote& before = notes[j - 1];
+        rests[j] = std::max(0.0, static_cast<double>(notes[j].tick - before.tick - before.length) / beat);
+        gaps[j] = static_cast<double>(notes[j].tick - before.tick) / beat;
+    }
+    // A melody played detached has a rest after every note: only a rest well above the usual
+    // one is a breath.
+    auto median = [](std::vector<double> v) {
+        if (v.size() < 2)
+            return 0.0;
+        v.erase(v.begin());
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    // The usual rest between notes counts for nothing; a breath is well above it.
+    const double usual = median(rests);
+    const double breath = std::max(usual + 0.4, 3.0 * usual);
+    const double longGap = std::max(2.0, 2.5 * median(gaps));
+    Breaths out{std::vector<double>(n, 1.0), std::vector<bool>(n, true)};
+    for (std::size_t j = 1; j < n; ++j) {
+        double p = std::clamp((rests[j] - usual) / (breath - usual), 0.0, 1.0);
+        if (gaps[j] >= longGap) // a long note before: a singer breathes after it
+            p = std::max(p, 0.7);
+        out.phrase[j] = p;
+        out.longBreak[j] = rests[j] >= 3.0 || gaps[j] >= 6.0;
+        out.anyLongBreak = out.anyLongBreak || out.longBreak[j];
+    }
+    return out;
+}
+
+Alignment onePerNote(std::span<const Syllable> syllables, std::span<const MelodyNote> notes)
+{
+    Alignment a;
+    a.joined.assign(syllables.size(), false);
+    for (std::size_t i = 0; i < syllables.size(); ++i)
+        a.noteOf.push_back(i < notes.size() ? std::optional<std::size_t>(i) : std::nullopt);
+    a.leftOver = syllables.size() > notes.size() ? syllables.size() - notes.size() : 0;
+    return a;
+}
+
+class Aligner {
+public:
+    Aligner(std::span<const Syllable> syllables, std::span<const MelodyNote> notes, int division)
+        : m_syllables(syllables), m_notes(notes), m_m(syllables.size()), m_n(notes.size()),
+          m_breaths(breathsOf(notes, division))
+    {
+    }
+
+    Alignment run()
+    {
+        const std::size_t rows = m_m + 1;
+        m_from.assign(rows * (m_n + 1) * kStates, kNone);
+        std::vector<double> now(rows * kStates, kInfinity), next(rows * kStates, kInfinity);
+        now[at(0, Unsung)] = 0.0;
+        std::vector<double> last; // the costs once every note has gone by
+        for (std::size_t j = 0;; ++j) {
+            // Syllables joining the one before stay on this note: rows in rising order.
+            for (std::size_t i = 1; i < m_m && j > 0; ++i) {
+                const double c = now[at(i, Sung)] + joinCost(i);
+                if (c < now[at(i + 1, Sung)]) {
+                    now[at(i + 1, Sung)] = c;
+                    from(i + 1, j, Sung) = kJoin;
+                }
+            }
+            if (j == m_n) {
+                last = now;
+                break;
+            }
+            std::fill(next.begin(), next.end(), kInfinity);
+            for (std::size_t i = 0; i <= m_m; ++i) {
+                for (int s = 0; s < kStates; ++s) {
+                    const double here = now[at(i, static_cast<State>(s))];
+                    if (here >= kInfinity)
+                        continue;
+                    if (i < m_m)
+                        relax(next, i + 1, j + 1, Sung, here + singCost(i, j, static_cast<State>(s)), s);
+                    if (i > 0 && s != Unsung)
+                        relax(next, i, j + 1, Held, here + holdCost(i, j), s);
+                    relax(next, i, j + 1, Unsung, here + unsungCost(i, j, static_cast<State>(s)), s);
+                }
+            }
+            std::swap(now, next);
+        }
+        // Syllables after the last note are left over.
+        double best = kInfinity;
+        std::size_t bestRow = 0;
+        int bestState = Unsung;
+        for (std::size_t i = 0; i <= m_m; ++i)
+            for (int s = 0; s < kStates; ++s) {
+                const double c = last[at(i, static_cast<State>(s))] + kLeftOver * static_cast<double>(m_m - i);
+                if (c < best) {
+                    best = c;
+                    bestRow = i;
+                    bestState = s;
+                }
+            }
+        return readBack(bestRow, bestState, best);
+    }
+
+private:
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    std::size_t at(std::size_t i, State s) const { return i * kStates + s; }
+    std::uint8_t& from(std::size_t i, std::size_t j, State s) { return m_from[(j * (m_m + 1) + i) * kStates + s]; }
+
+    void relax(std::vector<double>& next, std::size_t i, std::size_t j, State s, double cost, int before)
+    {
+        if (cost < next[at(i, s)]) {
+            next[at(i, s)] = cost;
+            from(i, j, s) = static_cast<std::uint8_t>(before);
+        }
+    }
+
+    SyllableMark mark(std::size_t i) const { return m_syllables[i].mark; }
+
+    // Syllable i sung on note j, the note before it used as `before`.
+    double singCost(std::size_t i, std::size_t j, State before) const
+    {
+        // Notes left unsung end where the singer's phrase starts, as much as notes sung do.
+        // Where the melody shows no breaths nearby, a line may start anywhere.
+        const double p = m_breaths.phrase[j];
+        const double offPhrase = (1.0 - p) * (breathNear(j) ? 1.0 : kNoEvidence);
+        switch (i == 0 ? SyllableMark::Line : mark(i)) {
+        case SyllableMark::Verse:
+            // After unsung notes the singer's break may have been long: half the cost.
+            // A melody without long breaks gives no reason to put a verse elsewhere.
+            return kVerseOffPhrase * offPhrase +
+                (m_breaths.longBreak[j] || !m_breaths.anyLongBreak ? 0.0
+                        : before == Unsung                            ? kVerseWithoutBreak / 2
+                                                                      : kVerseWithoutBreak);
+        case SyllableMark::Line: return kLineOffPhrase * offPhrase;
+        case SyllableMark::Word: return kWordOnPhrase * p;
+        case SyllableMark::Continues: return kInsideWordOnPhrase * p;
+        }
+        return 0.0;
+    }
+
+    // Note j held by syllable i - 1 (the next to sing is i).
+    double holdCost(std::size_t, std::size_t j) const { return kHold + kHoldOverBreath * m_breaths.phrase[j]; }
+
+    // Note j left unsung after a note used as `before`, syllable i next.
+    double unsungCost(std::size_t i, std::size_t j, State before) const
+    {
+        const bool goesOn = before == Unsung;
+        if (i == 0) // before the text: the start the user chose may be early, seldom
+            return j == 0 ? kLaterStart : kUnsungBeforeText;
+        if (i == m_m) // after the text: the song may go on without it
+            return goesOn ? kUnsungBeforeText : kUnsungPassage;
+        if (!startsLine(mark(i)))
+            return goesOn ? kUnsungInsideGoesOn : kUnsungInsideLine;
+        // Solos come between verses more than between lines.
+        if (goesOn)
+            return mark(i) == SyllableMark::Verse ? kUnsungBeforeText : kUnsungGoesOn;
+        return kUnsungPassage + kUnsungWithoutBreath * (1.0 - m_breaths.phrase[j]);
+    }
+
+    double joinCost(std::size_t i) const
+    {
+        switch (mark(i)) {
+        case SyllableMark::Continues: return kJoinInsideWord;
+        case SyllableMark::Word: return kJoinWords;
+        default: return kInfinity;
+        }
+    }
+
+    Alignment readBack(std::size_t row, int state, double cost)
+    {
+        Alignment a;
+        a.cost = cost;
+        a.noteOf.assign(m_m, std::nullopt);
+        a.joined.assign(m_m, false);
+        a.leftOver = m_m - row;
+        // Each note's use, for the line figures.
+        std::vector<State> use(m_n, Unsung);
+        std::size_t i = row;
+        std::size_t j = m_n;
+        auto s = static_cast<State>(state);
+        while (j > 0 || i > 0) {
+            const std::uint8_t f = from(i, j, s);
+            if (f == kJoin) {
+                a.joined[i - 1] = true;
+                --i;
+                continue;
+            }
+            if (f == kNone)
+                break; // the start
+            use[j - 1] = s;
+            if (s == Sung)
+                --i;
+            --j;
+            s = static_cast<State>(f);
+        }
+        // Notes of syllables: walk forward, a joined syllable on the note of the one before.
+        std::size_t syllable = 0;
+        for (std::size_t note = 0; note < m_n && syllable < row; ++note) {
+            if (use[note] != Sung)
+                continue;
+            a.noteOf[syllable++] = note;
+            while (syllable < row && a.joined[syllable])
+                a.noteOf[syllable++] = note;
+        }
+        a.joinedCount = static_cast<std::size_t>(std::count(a.joined.begin(), a.joined.end(), true));
+        a.lines = linesOf(a, use);
+        return a;
+    }
+
+    std::vector<AlignedLine> linesOf(const Alignment& a, const std::vector<State>& use) const
+    {
+        std::vector<AlignedLine> lines;
+        for (std::size_t i = 0; i < m_m; ++i) {
+            if (i == 0 || startsLine(mark(i)))
+                lines.push_back({i});
+            AlignedLine& line = lines.back();
+            ++line.syllables;
+            if (!a.noteOf[i])
+                continue; // the report counts those left over on their own
+            const std::size_t j = *a.noteOf[i];
+            if (a.joined[i]) {
+                ++line.joined;
+                line.cost += joinCost(i);
+                continue;
+            }
+            ++line.notes;
+            // A start off the phrases counts only where the melody shows its breaths nearby:
+            // a melody without rests gives no reason to start elsewhere.
+            const State before = j > 0 ? use[j - 1] : Unsung;
+            line.cost += singCost(i, j, before);
+            if (i == line.firstSyllable)
+                line.offPhrase = before != Unsung && m_breaths.phrase[j] < 0.5 && breathNear(j);
+            // The notes between this syllable and the next one of the line: held, or unsung
+            // inside the line. What follows a line's last syllable is the song's, not the line's.
+            const bool lastOfLine = i + 1 >= m_m || startsLine(mark(i + 1));
+            if (lastOfLine || !a.noteOf[i + 1])
+                continue;
+            for (std::size_t k = j + 1; k < *a.noteOf[i + 1]; ++k) {
+                if (use[k] == Held) {
+                    ++line.held;
+                    ++line.notes;
+                    line.cost += holdCost(i + 1, k);
+                } else {
+                    ++line.unsungInside;
+                    line.cost += kUnsungInsideLine;
+                }
+            }
+        }
+        return lines;
+    }
+
+    // A clear breath before a note within eight of note j, other than j itself: a phrase's
+    // length either way.
+    bool breathNear(std::size_t j) const
+    {
+        constexpr std::size_t kNear = 8;
+        const std::size_t first = j > kNear ? j - kNear : 1;
+        for (std::size_t k = first; k <= j + kNear && k < m_n; ++k)
+            if (k != j && m_breaths.phrase[k] >= 0.5)
+                return true;
+        return false;
+    }
+
+    std::span<const Syllable> m_syllables;
+    std::span<const MelodyNote> m_notes;
+    std::size_t m_m;
+    std::size_t m_n;
+    Breaths m_breaths;
+    std::vector<std::uint8_t> m_from; // by note, then syllable, then state
+};
+
+} // namespace
+
+Alignment alignSyllables(std::span<const Syllable> syllables, std::span<const MelodyNote> notes, int division)
+{
+    if ((syllables.size() + 1) > kMaxCells / (notes.size() + 1))
+        return onePerNote(syllables, notes);
+    return Aligner(syllables, notes, division).run();
+}
+
+} // namespace tw::lyrics

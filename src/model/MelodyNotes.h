@@ -1,0 +1,23 @@
+// The melody as a singer reads it: one note per onset (a chord counts once, by its top
+// note), with its tick, slot, pitch and length. Placing, tapping and the checks share it.
+#pragma once
+
+#include "Song.h"
+
+#include <vector>
+
+namespace tw {
+
+struct MelodyNote {
+    Tick tick = 0;   // the onset
+    Slot slot = 0;   // the slot of the onset
+    int pitch = 0;   // the highest pitch starting at the onset
+    Tick length = 0; // the longest of the notes starting there; a note left open lasts to the next onset
+    bool operator==(const MelodyNote&) const = default;
+};
+
+// The notes of `track` whose onsets lie in slots from..to, in time order; none for a track
+// the song does not have.
+std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to);
+
+} // namespace tw

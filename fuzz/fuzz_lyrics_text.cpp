@@ -75,9 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Song song = melodySong();
     const PlacementPlan plan = planPlacement(song, 1, data[0], parseSyllables(split), 0, 200);
     applyPlacement(song, plan);
+    // Each placed lyric is in its slot as often as the plan places it (syllables that share a
+    // note may be alike).
     for (const PlacedLyric& l : plan.lyrics)
         TW_FUZZ_CHECK(l.text.size() <= kLyricMaxBytes &&
-            std::ranges::count(song.Lyrics().column(l.slot), LyricEvent{l.tick, l.text}) == 1);
+            std::ranges::count(song.Lyrics().column(l.slot), LyricEvent{l.tick, l.text}) ==
+                std::ranges::count_if(plan.lyrics, [&](const PlacedLyric& p) {
+                    return p.slot == l.slot && p.tick == l.tick && p.text == l.text;
+                }));
     undoPlacement(song, plan);
     TW_FUZZ_CHECK(song.Lyrics().nonEmpty().empty(), "undo left a lyric");
 

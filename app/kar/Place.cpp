@@ -84,12 +84,13 @@ int runPlace(const std::vector<std::string>& arguments)
 
     const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
     const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
-    const lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
+    lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
         textcodec::songEncoder(song.Encoding));
     if (!plan.problems.empty()) {
         std::fprintf(stderr, "tunewright-kar place: %s\n", lyrics::problemText(plan.problems.front()).c_str());
         return kExitFailed;
     }
+    lyrics::replaceLyricsFrom(song, plan, 0); // the whole text replaces every lyric the file had
     lyrics::applyPlacement(song, plan);
 
     return saveAndReport("place", song, files[1], songLength, lyrics::reportText(plan.report));

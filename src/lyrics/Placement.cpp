@@ -126,7 +126,8 @@ PlacementPlan planPlacement(const Song& song, int track, Slot from, const std::v
         for (const AlignedLine& line : alignment.lines)
             if (line.uncertain() && line.firstSyllable < ticks.size())
                 plan.report.uncertain.push_back({firstSyllable + line.firstSyllable,
-                    song.Lyrics().slotOf(ticks[line.firstSyllable]), line.syllables, line.notes});
+                    song.Lyrics().slotOf(ticks[line.firstSyllable]), ticks[line.firstSyllable],
+                    text[line.firstSyllable].text, line.syllables, line.notes});
     }
     return plan;
 }
@@ -247,6 +248,29 @@ std::string reportText(const PlacementReport& report)
         for (std::size_t k = 0; k < std::min(kNamed, report.uncertain.size()); ++k)
             out += (k > 0 ? ", " : "") + std::to_string(report.uncertain[k].slot);
         out += report.uncertain.size() > kNamed ? ", ...)" : ")";
+    }
+    return out;
+}
+
+std::vector<Problem> uncertainPlacementProblems(const Song& song, const std::vector<UncertainLine>& lines)
+{
+    std::vector<Problem> out;
+    for (const UncertainLine& line : lines) {
+        if (!song.Lyrics().holds(line.slot))
+            continue;
+        const std::span<const LyricEvent> column = song.Lyrics().column(line.slot);
+        const auto at = std::find_if(column.begin(), column.end(), [&](const LyricEvent& e) { return e.tick == line.tick; });
+        if (at == column.end())
+            continue; // edited since
+        Problem p;
+        p.slot = line.slot;
+        p.tick = line.tick;
+        p.part = static_cast<std::size_t>(at - column.begin());
+        p.lyric = line.text;
+        p.kind = "uncertain-placement";
+        p.message = "Uncertain placement: " + plural(line.syllables, "syllable", "syllables") + " on " +
+            plural(line.notes, "note", "notes") + "; check this line first.";
+        out.push_back(std::move(p));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LyricsText.h"
+#include "SongChecks.h"
 #include "model/Song.h"
 #include "model/SongEdit.h"
 
@@ -35,6 +36,8 @@ struct SyllableProblem {
 struct UncertainLine {
     std::size_t syllable; // its first syllable's index in the syllables given
     Slot slot;            // where that syllable went
+    Tick tick;
+    std::string text;     // that syllable as the text has it (UTF-8)
     std::size_t syllables;
     std::size_t notes; // sung or held by the line
     bool operator==(const UncertainLine&) const = default;
@@ -113,6 +116,10 @@ void undoPlacement(Song& song, const PlacementPlan& plan);
 // "1 melody note without a syllable"); then "; 2 syllables joined to the one before" and
 // "; 2 lines uncertain (slots 40, 96)" when so.
 std::string reportText(const PlacementReport& report);
+
+// The Problems pane's rows for the uncertain lines of a placement whose first syllables the
+// song still holds where they were placed: kind "uncertain-placement", first in the pane.
+std::vector<Problem> uncertainPlacementProblems(const Song& song, const std::vector<UncertainLine>& lines);
 
 // Why a plan with problems places nothing, naming the first syllable at fault.
 std::string problemText(const SyllableProblem& problem);

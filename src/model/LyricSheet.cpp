@@ -47,6 +47,13 @@ std::string LyricArray::operator()(Slot s) const
 void LyricArray::set(Slot s, std::string text)
 {
     check(s);
+    if (slotOf(firstTick(s)) != s) {
+        // Below four ticks a quarter note some slots hold no tick: the lyric goes on the
+        // slot's first tick, which a later slot holds.
+        if (!text.empty() && holds(slotOf(firstTick(s))))
+            add({firstTick(s), std::move(text)});
+        return;
+    }
     const std::span<const LyricEvent> now = column(s);
     LyricEvents events;
     if (!text.empty())

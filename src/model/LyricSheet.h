@@ -56,7 +56,8 @@ public:
     // reads a slot. Outside the array a run-time failure.
     std::string operator()(Slot s) const;
     // Makes `text` the one lyric of slot s (empty removes them all). It keeps the tick of the
-    // slot's first lyric, else takes the slot's first tick.
+    // slot's first lyric, else takes the slot's first tick. A slot that holds no tick (at a
+    // division below 4) gets nothing; the text is added at its first tick, in a later slot.
     void set(Slot s, std::string text);
     // Makes `events` the lyrics of slot s; each must lie in it; empty texts are left out.
     void setColumn(Slot s, LyricEvents events);

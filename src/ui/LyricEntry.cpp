@@ -137,11 +137,21 @@ void LyricEntry::addLyric()
     LyricEvents column(before.begin(), before.end());
     const std::size_t part = m_song.Sheet.CurrentPart;
     const Tick written = part < column.size() ? column[part].tick : lyricTickIn(m_song, current, true);
-    if (part < column.size())
-        column[part].text = text;
-    else
+    // Below four ticks a quarter note a slot may hold no tick: the lyric goes to the slot
+    // that holds the tick it is written at.
+    const Slot target = m_song.Lyrics().slotOf(written);
+    if (!m_song.Lyrics().holds(target))
+        return;
+    if (target != current) {
+        const std::span<const LyricEvent> there = m_song.Lyrics().column(target);
+        column.assign(there.begin(), there.end());
         column.push_back({written, text});
-    SongEdit edit = SongEdit::ofColumns(m_song, {{current, column}}, current);
+    } else if (part < column.size()) {
+        column[part].text = text;
+    } else {
+        column.push_back({written, text});
+    }
+    SongEdit edit = SongEdit::ofColumns(m_song, {{target, column}}, current);
     edit.apply(m_song, true);
     m_history.record(qs(kStepAddLyric), std::move(edit));
     canvas.setForeColor(kBlack);

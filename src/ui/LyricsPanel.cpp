@@ -209,15 +209,63 @@ void LyricsPanel::placeLyrics()
         return;
     }
 
-    const lyrics::PlacementPlan plan =
+    place(syllables, first, first == 0 ? 0 : m_song.Current(), kStepPlaceLyrics);
+}
+
+void LyricsPanel::placeRestFromHere()
+{
+    if (!m_song.Lyrics().created())
+        return;
+    if (m_song.MelodyTrack <= 0) {
+        m_notice(qs(kNoMelodyToPlaceOn));
+        return;
+    }
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(m_text->toPlainText().toStdString());
+    if (syllables.empty()) {
+        m_notice(qs(kNoSyllablesToPlace));
+        return;
+    }
+    // The song's lyrics before the current syllable are the text's syllables before it.
+    const std::optional<std::size_t> selected = m_song.Sheet.selected();
+    const std::size_t before = selected ? *selected : m_song.Lyrics().firstIndexOf(m_song.Current());
+    if (before >= syllables.size()) {
+        m_notice(qs(kNoSyllablesLeftToPlace));
+        return;
+    }
+    place(syllables, before, m_song.Current(), kStepPlaceRest);
+}
+
+void LyricsPanel::place(const std::vector<lyrics::Syllable>& syllables, std::size_t first, Slot replaceFrom,
+    std::string_view step)
+{
+    lyrics::PlacementPlan plan =
         lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,
             textcodec::songEncoder(m_song.Encoding));
     if (!plan.problems.empty()) {
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
         return;
     }
-    m_history.apply(qs(kStepPlaceLyrics), lyrics::placementEdit(plan));
+    // No syllable of an earlier placement is left behind.
+    lyrics::replaceLyricsFrom(m_song, plan, replaceFrom);
+    m_history.apply(qs(step), lyrics::placementEdit(plan));
     m_notice(QString::fromStdString(lyrics::reportText(plan.report)));
+    updateCount();
+    emit placed(plan.report);
+}
+
+void LyricsPanel::clearLyricsFromHere()
+{
+    if (!m_song.Lyrics().created())
+        return;
+    lyrics::PlacementPlan plan;
+    lyrics::replaceLyricsFrom(m_song, plan, m_song.Current());
+    if (plan.cleared.empty()) {
+        m_notice(qs(kNoLyricsFromHere));
+        return;
+    }
+    SongEdit edit = lyrics::placementEdit(plan);
+    edit.focus = m_song.Current();
+    m_history.apply(qs(kStepClearFromHere), std::move(edit));
     updateCount();
 }
 

@@ -6,6 +6,7 @@
 
 #include "lyrics/Language.h"
 #include "lyrics/LyricsText.h"
+#include "lyrics/Placement.h"
 #include "lyrics/SyllableSplitter.h"
 #include "model/Song.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 #include <memory>
 
 class QComboBox;
@@ -50,7 +52,14 @@ public:
     void split();
     // Puts the syllables, from the one at the text's cursor on, one per melody note from the
     // current slot on, as one step of the edit history.
+    // Places the text from the cursor's syllable on the melody from the current slot; the
+    // whole text replaces every lyric of the song, a part of it every lyric from the slot on.
     void placeLyrics();
+    // Places the text's syllables from the one the current syllable is (counting the song's
+    // lyrics before it) on, from the current slot, keeping every lyric before it.
+    void placeRestFromHere();
+    // Removes every lyric from the current slot on, as one step.
+    void clearLyricsFromHere();
 
     // The text's syllables, and the one placing starts from: the one at the cursor, or the
     // first when the cursor is at either end of the text.
@@ -63,6 +72,10 @@ public:
     // selection at the text's end when index is past the last.
     void selectSyllable(const std::vector<lyrics::Syllable>& syllables, std::size_t index);
 
+signals:
+    // A placement was made; its report names the lines placed with little certainty.
+    void placed(const lyrics::PlacementReport& report);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -71,6 +84,8 @@ private:
     // dictionary takes a moment to load) and kept for the rest of the run.
     const lyrics::SyllableSplitter& splitter();
     void fillFromSong();
+    void place(const std::vector<lyrics::Syllable>& syllables, std::size_t first, Slot replaceFrom,
+        std::string_view step);
     void chooseLanguage(const lyrics::Language& language);
 
     Song& m_song;

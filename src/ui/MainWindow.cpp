@@ -127,6 +127,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
+        m_problems->setUncertainLines({});
         songReviewed();
         updateTitle();
         showPosition();
@@ -351,6 +352,10 @@ void MainWindow::connectEditMenu()
     // Only the item is touched here: the window may be going away as the panel hides.
     connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, &QAction::setChecked);
     connect(menuItem("PlaceLyrics"), &QAction::triggered, this, [this] { runCommand([this] { m_lyricsPanel->placeLyrics(); }); });
+    connect(menuItem("PlaceRestFromHere"), &QAction::triggered, this,
+        [this] { runCommand([this] { m_lyricsPanel->placeRestFromHere(); }); });
+    connect(menuItem("ClearLyricsFromHere"), &QAction::triggered, this,
+        [this] { runCommand([this] { m_lyricsPanel->clearLyricsFromHere(); }); });
 
     const struct {
         const char* item;

@@ -45,6 +45,9 @@ void MainWindow::buildReviewPanels()
         m_song,
         [this](Slot s, std::size_t part) { chooseSlot(s, part); },
         this);
+    // The lines a placement was unsure of come first in the pane.
+    connect(m_lyricsPanel, &LyricsPanel::placed, this,
+        [this](const lyrics::PlacementReport& report) { m_problems->setUncertainLines(report.uncertain); });
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
     toggleWith(*menuItem("Problems"), *m_problems);

@@ -63,10 +63,18 @@ void ProblemsPanel::refresh()
     m_stale = true;
     if (!isVisible())
         return;
-    m_problems =
+    m_problems = lyrics::uncertainPlacementProblems(m_song, m_uncertain);
+    const std::vector<lyrics::Problem> checked =
         lyrics::checkSong(m_song, textcodec::songTextCheck(m_song.Encoding), textcodec::songDecoder(m_song.Encoding));
+    m_problems.insert(m_problems.end(), checked.begin(), checked.end());
     m_stale = false;
     fill();
+}
+
+void ProblemsPanel::setUncertainLines(std::vector<lyrics::UncertainLine> lines)
+{
+    m_uncertain = std::move(lines);
+    refresh();
 }
 
 void ProblemsPanel::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 // syllable.
 #pragma once
 
+#include "lyrics/Placement.h"
 #include "lyrics/SongChecks.h"
 #include "model/Song.h"
 
@@ -26,6 +27,8 @@ public:
     // The song changed (an edit, an undo, a load, the melody, the shown tracks, the
     // encoding): checked again when the pane is shown, or as soon as it is.
     void refresh();
+    // The uncertain lines of the latest placement, listed first while the song holds them.
+    void setUncertainLines(std::vector<lyrics::UncertainLine> lines);
 
     QTreeWidget* list() const { return m_list; } // ProblemsList
     const std::vector<lyrics::Problem>& problems() const { return m_problems; }
@@ -43,6 +46,7 @@ private:
     std::function<void(Slot, std::size_t)> m_choose;
     QTreeWidget* m_list = nullptr;
     std::vector<lyrics::Problem> m_problems;
+    std::vector<lyrics::UncertainLine> m_uncertain;
     bool m_stale = true;
 };
 

@@ -147,6 +147,10 @@ bool TapMode::replan(Pass& pass)
         m_notice(QString::fromStdString(lyrics::problemText(plan.placement.problems.front())));
         return false;
     }
+    // The pass replaces every lyric from its first tapped slot on, so that nothing of an
+    // earlier placement stays among the taps.
+    if (!plan.placement.lyrics.empty())
+        lyrics::replaceLyricsFrom(m_song, plan.placement, plan.placement.lyrics.front().slot);
     pass.plan = std::move(plan);
     lyrics::applyPlacement(m_song, pass.plan.placement);
     return true;

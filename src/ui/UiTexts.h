@@ -67,6 +67,8 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "Separator6", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "LyricsText", "Lyrics &Text", "Ctrl+L"},
     MenuItemText{"EditMenu", "PlaceLyrics", "&Place Lyrics", ""},
+    MenuItemText{"EditMenu", "PlaceRestFromHere", "Place Re&st From Here", "Ctrl+Shift+P"},
+    MenuItemText{"EditMenu", "ClearLyricsFromHere", "Clear Lyrics &From Here", ""},
     MenuItemText{"EditMenu", "TapLyrics", "&Tap Lyrics", "F7"},
     MenuItemText{"EditMenu", "PlayFromCurrent", "Play from &Current Slot", "F6"},
     MenuItemText{"ViewMenu", "ZoomIn", "Zoom &In", "Ctrl+=; Ctrl++"},
@@ -102,6 +104,8 @@ inline constexpr std::string_view kStepShiftLater = "Shift Lyrics Later";
 inline constexpr std::string_view kStepShiftEarlier = "Shift Lyrics Earlier";
 inline constexpr std::string_view kStepPlaceLyrics = "Place Lyrics";
 inline constexpr std::string_view kStepTapLyrics = "Tap Lyrics";
+inline constexpr std::string_view kStepPlaceRest = "Place Rest From Here";
+inline constexpr std::string_view kStepClearFromHere = "Clear Lyrics From Here";
 
 // The lyrics panel.
 inline constexpr std::string_view kLyricsPanelCaption = "Lyrics";
@@ -114,6 +118,8 @@ inline constexpr std::string_view kTapButton = "&Tap Lyrics";
 inline constexpr std::string_view kNoMelodyToPlaceOn =
     "There is no melody to place the lyrics on: choose one in Options > Tracks.";
 inline constexpr std::string_view kNoSyllablesToPlace = "There are no syllables to place: type or paste the words first.";
+inline constexpr std::string_view kNoSyllablesLeftToPlace = "The text has no syllables after the ones before this one.";
+inline constexpr std::string_view kNoLyricsFromHere = "There are no lyrics from here on.";
 inline QString syllablesAgainstNotes(std::size_t syllables, std::size_t notes)
 {
     return QStringLiteral("%1 %2, %3 %4 from the current slot")

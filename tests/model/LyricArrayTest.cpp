@@ -29,6 +29,21 @@ TEST(LyricArray, SlotsOutsideZeroToSongLengthAreRunTimeFailures)
     EXPECT_EQ(lyrics(19), "");
 }
 
+// At one tick a quarter note a slot is a quarter of a tick: only every fourth holds a tick.
+TEST(LyricArray, ASlotWithoutATickOfItsOwnPutsItsLyricOnTheNextTick)
+{
+    LyricArray lyrics;
+    lyrics.recreate(12, 1);
+    lyrics.set(4, "one");
+    lyrics.set(7, "two"); // its first tick, 2, lies in slot 8
+    lyrics.set(11, "");
+    EXPECT_EQ(lyrics.events(), (LyricEvents{{1, "one"}, {2, "two"}}));
+    EXPECT_EQ(lyrics(8), "two");
+    EXPECT_EQ(lyrics(7), "");
+    lyrics.set(11, "three"); // slot 12, the song's last
+    EXPECT_EQ(lyrics(12), "three");
+}
+
 TEST(LyricArray, EmptyTextClearsAndRecreateEmptiesAll)
 {
     LyricArray lyrics;

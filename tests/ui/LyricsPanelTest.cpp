@@ -5,6 +5,8 @@
 
 #include "lyrics/Language.h"
 #include "lyrics/Placement.h"
+#include "model/LyricTicks.h"
+#include "ui/ProblemsPanel.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
@@ -167,6 +169,72 @@ TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
     open(file.writeTo(dir / "twinkle.kar"));
     trigger("LyricsText");
     EXPECT_EQ(panel().textBox()->toPlainText(), QString::fromUtf8("Twin-kle\nlit-tle star\n\nHow caf\u00E9\n"));
+}
+
+// Placing the whole text replaces every lyric; Place Rest From Here re-places the text from
+// the current syllable on and keeps what is before it; Clear Lyrics From Here removes the
+// rest. Each is one step.
+TEST_F(LyricsPanelTest, PlacingReplacesAndTheRestIsPlacedOrClearedFromHere)
+{
+    open(exampleSong());
+    trigger("LyricsText");
+    song.Lyrics().set(4, "\\You"); // an earlier placement's, before the new start
+    song.Lyrics().set(150, "old");
+    window->pictureMousePressed(Qt::RightButton, 600 + 500 * 8 + 250);
+    ASSERT_EQ(song.Current(), 8);
+    setText("A-las, my love,\nyou do me wrong,");
+    panel().textBox()->moveCursor(QTextCursor::Start);
+    panel().placeButton()->click();
+    const std::vector<Slot> melody = lyrics::melodySlots(song, 1, 8, song.SongLength, 9);
+    const std::vector<std::string> texts{"\\A", "las,", " my", " love,", "/you", " do", " me", " wrong,"};
+    std::map<Slot, std::string> placed;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        placed[melody[i]] = texts[i];
+    EXPECT_EQ(song.Lyrics().nonEmpty(), placed) << "nothing of the earlier lyrics is left";
+    trigger("Undo");
+    EXPECT_EQ(song.Lyrics()(4), "\\You");
+    EXPECT_EQ(song.Lyrics()(150), "old");
+    trigger("Redo");
+
+    // A syllable more in the second line, placed again from "you" on.
+    song.Current() = melody[4];
+    song.Sheet.CurrentPart = 0;
+    setText("A-las, my love,\nyou do me wrong-ly,");
+    trigger("PlaceRestFromHere");
+    std::map<Slot, std::string> again = placed;
+    again[melody[7]] = " wrong";
+    again[melody[8]] = "ly,";
+    EXPECT_EQ(song.Lyrics().nonEmpty(), again);
+    EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Place Rest From Here");
+    EXPECT_EQ(window->menuItem("PlaceRestFromHere")->shortcut(), QKeySequence("Ctrl+Shift+P"));
+
+    song.Current() = melody[6];
+    trigger("ClearLyricsFromHere");
+    std::map<Slot, std::string> kept(again.begin(), again.find(melody[6]));
+    EXPECT_EQ(song.Lyrics().nonEmpty(), kept);
+    EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Clear Lyrics From Here");
+    trigger("Undo");
+    EXPECT_EQ(song.Lyrics().nonEmpty(), again);
+}
+
+// The lines a placement was unsure of head the Problems pane while the song holds them.
+TEST_F(LyricsPanelTest, UncertainLinesOfAPlacementHeadTheProblems)
+{
+    open(exampleSong());
+    song.Lyrics().add({lyricTickIn(song, 8), "\\A"});
+    lyrics::PlacementReport report;
+    report.uncertain.push_back({0, 8, lyricTickIn(song, 8), "A", 7, 9});
+    emit panel().placed(report);
+    trigger("Problems");
+    const auto& problems = window->problemsPanel().problems();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front().kind, "uncertain-placement");
+    EXPECT_EQ(problems.front().slot, 8);
+    EXPECT_EQ(lyrics::problemMessage(problems.front()), "\"A\": Uncertain placement: 7 syllables on 9 notes; check this line first.");
+    song.Lyrics().set(8, "");
+    window->problemsPanel().refresh();
+    EXPECT_TRUE(window->problemsPanel().problems().empty() ||
+        window->problemsPanel().problems().front().kind != "uncertain-placement") << "gone with its lyric";
 }
 
 // A song whose file names no language is saved with the one its words are split in; a song

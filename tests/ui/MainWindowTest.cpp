@@ -154,6 +154,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
                 {"NextSyllable", "Ne&xt Syllable", "Alt+Right"}, {"PreviousSyllable", "Pre&vious Syllable", "Alt+Left"},
                 {"Separator6", "-", ""},
                 {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""},
+                {"PlaceRestFromHere", "Place Re&st From Here", "Ctrl+Shift+P"},
+                {"ClearLyricsFromHere", "Clear Lyrics &From Here", ""},
                 {"TapLyrics", "&Tap Lyrics", "F7"}, {"PlayFromCurrent", "Play from &Current Slot", "F6"}}},
         {"ViewMenu", "&View",
             {{"ZoomIn", "Zoom &In", "Ctrl+="}, {"ZoomOut", "Zoom &Out", "Ctrl+-"},

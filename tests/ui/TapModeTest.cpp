@@ -135,7 +135,8 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     player.advanceTo(8);
     canvas.forget();
     enter();
-    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}, {36, "old"}}));
+    // The pass replaces every lyric from its first tap on: nothing of an earlier one stays.
+    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}}));
     const std::vector<std::string> drawn = canvas.printsWith("print 4600 3500 "); // slot 8's lyric
     ASSERT_EQ(drawn.size(), 1u) << "drawn at once";
     EXPECT_NE(drawn.front().find("Twin\""), std::string::npos) << drawn.front();
@@ -153,10 +154,10 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     EXPECT_EQ(song.Lyrics().countIn(8), 2u);
     EXPECT_EQ(selected(), "lit");
 
-    // Backspace: slot 36 gets its lyric back and the song plays again from 2 s before it.
+    // Backspace: the tap on slot 36 goes and the song plays again from 2 s before it.
     player.clearCommands();
     QTest::keyClick(window->lyricBox(), Qt::Key_Backspace);
-    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twinkle"}, {20, " twin"}, {36, "old"}}));
+    EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twinkle"}, {20, " twin"}}));
     EXPECT_EQ(selected(), "kle");
     ASSERT_EQ(player.commandNames(), QStringList({"Play"}));
     EXPECT_EQ(player.commands().back().from, 24); // 5 s - 2 s
@@ -167,7 +168,7 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     enter();
     stop();
 
-    const Lyrics tapped{{8, "\\Twinkle"}, {20, " twin"}, {24, "kle"}, {36, "old"}, {40, "/lit"}};
+    const Lyrics tapped{{8, "\\Twinkle"}, {20, " twin"}, {24, "kle"}, {40, "/lit"}};
     EXPECT_EQ(lyrics(), tapped);
     EXPECT_EQ(status(), "Tapped 5 syllables on slots 8-40; 4 taps snapped to a note, 1 on its own slot; "
                         "2 syllables left over");

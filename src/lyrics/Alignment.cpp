@@ -65,8 +65,6 @@ Breaths breathsOf(std::span<const MelodyNote> notes, int division)
         rests[j] = std::max(0.0, static_cast<double>(notes[j].tick - before.tick - before.length) / beat);
         gaps[j] = static_cast<double>(notes[j].tick - before.tick) / beat;
     }
-    // A melody played detached has a rest after every note: only a rest well above the usual
-    // one is a breath.
     auto median = [](std::vector<double> v) {
         if (v.size() < 2)
             return 0.0;
@@ -74,7 +72,8 @@ Breaths breathsOf(std::span<const MelodyNote> notes, int division)
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    // The usual rest between notes counts for nothing; a breath is well above it.
+    // The usual rest between notes (a melody played detached has one after every note) counts
+    // for nothing; a breath is well above it.
     const double usual = median(rests);
     const double breath = std::max(usual + 0.4, 3.0 * usual);
     const double longGap = std::max(2.0, 2.5 * median(gaps));

@@ -20,6 +20,7 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
     t.forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
         if (s < from || s > to)
             return;
+        // A slot's notes come in the order their note-ons were read, which is time order.
         const std::size_t firstOfSlot = out.size();
         for (std::size_t k = 0; k < notes.size(); ++k) {
             const Tick onset = t.onsetTick(s, k, division);
@@ -37,7 +38,6 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
                 open[static_cast<std::size_t>(same - out.begin())] = open[static_cast<std::size_t>(same - out.begin())] && !closed;
             }
         }
-        // Onsets within a slot come in the order their note-ons were read, which is time order.
     });
     for (std::size_t i = 0; i < out.size(); ++i)
         if (open[i])

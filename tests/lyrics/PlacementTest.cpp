@@ -2,6 +2,7 @@
 // many and too few syllables, syllables the song cannot hold, and the text's round trip.
 #include "support/PlacedLyrics.h"
 #include "lyrics/Placement.h"
+#include "model/MelodyNotes.h"
 #include "support/SongFixtures.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,21 @@ std::vector<std::pair<Slot, std::string>> lyricsOf(const Song& song)
 {
     const auto columns = song.Lyrics().nonEmpty();
     return {columns.begin(), columns.end()};
+}
+
+// The melody as placing reads it: a note per onset, a chord once by its top note.
+TEST(Placement, TheMelodysNotesAreItsOnsets)
+{
+    const Song song = twinkleSong();
+    const std::vector<MelodyNote> notes = melodyNotes(song, 1, 0, lastSlot(song));
+    std::vector<Slot> slots;
+    for (const MelodyNote& n : notes)
+        slots.push_back(n.slot);
+    EXPECT_EQ(slots, (std::vector<Slot>{2, 4, 6, 8, 12, 16, 20}));
+    EXPECT_EQ(notes[2].pitch, 67) << "the chord's top note";
+    EXPECT_GT(notes[0].length, 0);
+    EXPECT_EQ(melodyNotes(song, 1, 5, 12).size(), 3u);
+    EXPECT_TRUE(melodyNotes(song, 3, 0, lastSlot(song)).empty());
 }
 
 TEST(Placement, OneSyllablePerMelodyNoteWithItsMark)

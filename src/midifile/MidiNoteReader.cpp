@@ -51,7 +51,7 @@ public:
         m_tick = -1;
     }
 
-    void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
+    [[gnu::always_inline]] void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         NoteRec note;
         note.Time = w;
@@ -62,7 +62,7 @@ public:
         m_latest[key(status, pitch)] = static_cast<std::uint32_t>(index);
     }
 
-    void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
+    [[gnu::always_inline]] void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         Slot s = slotAt(w);
         if (!track.holdsSlot(s))
@@ -82,15 +82,7 @@ public:
         bool named = false; // a later track-name event (a marker of some tools) is not the name
         chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
             if (e.isChannel()) {
-                switch (e.status >> 4) {
-                case 0x8: close(track, w, e.status, e.a); break;
-                case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
-                case 0xC:
-                    if (!track.FirstProgram)
-                        track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
-                    break;
-                default: break;
-                }
+                channelMessage(track, w, e);
             } else if (e.isMeta() && e.a == 0x03 && !named) {
                 named = true;
                 track.Name = c.text(chunk.fileOffset(e.data), std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
@@ -107,23 +99,29 @@ public:
             if (!e.isChannel())
                 return;
             const std::size_t channel = e.status & 0x0F;
-            TrackRec& track = tracks[channel];
             used[channel] = true;
-            switch (e.status >> 4) {
-            case 0x8: close(track, w, e.status, e.a); break;
-            case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
-            case 0xC:
-                if (!track.FirstProgram)
-                    track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(channel), e.a};
-                break;
-            default: break;
-            }
+            channelMessage(tracks[channel], w, e);
         });
     }
 
 private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
+
+    // What a channel message does to the notes of its track: opens or closes a note, or
+    // gives the track its first program.
+    [[gnu::always_inline]] void channelMessage(TrackRec& track, Tick w, const DecodedEvent& e)
+    {
+        switch (e.status >> 4) {
+        case 0x8: close(track, w, e.status, e.a); break;
+        case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
+        case 0xC:
+            if (!track.FirstProgram)
+                track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
+            break;
+        default: break;
+        }
+    }
 
     // Many events share a tick (chords), so the division is done once per tick.
     Slot slotAt(Tick w)
@@ -144,7 +142,7 @@ private:
 };
 
 NotesCollector::NotesCollector(int division, Mode mode)
-    : m_division(division), m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
+    : m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
 {
     slotOfTick(0, division); // a division of 0 fails here, before the first event
 }

@@ -37,7 +37,6 @@ public:
     std::vector<TrackRec> takeTracks(int first, Slot songLength);
 
 private:
-    int m_division;
     Mode m_mode;
     std::vector<TrackRec> m_byChunk;             // index: chunk number
     std::array<TrackRec, 16> m_byChannel;

@@ -43,29 +43,13 @@ SlotRec TrackRec::Slots(Slot s) const
 
 std::size_t TrackRec::addNote(Slot s, NoteRec note) { return addNote(s, note, 0); }
 
-std::size_t TrackRec::addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
+void TrackRec::failAddNote(Slot s) const
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("a note at slot " + std::to_string(s) + " lies beyond the song's length");
     if (m_notes.size() >= std::numeric_limits<std::uint32_t>::max())
         throw RuntimeFailure("too many notes in one track");
-    if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
-        if (!m_slotNumbers.empty() && s < m_slotNumbers.back())
-            throw RuntimeFailure("notes must be added in slot order");
-        m_slotNumbers.push_back(s);
-        m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
-    }
-    m_notes.push_back(note);
-    m_onsets.push_back(onsetInSlot);
-    const int channel = note.Status & 0x0F;
-    m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
-    m_counts.DrumNotes += channel == kDrumChannel ? 1 : 0;
-    m_counts.NotesInSingingRange += note.Pitch >= kSingingLowest && note.Pitch <= kSingingHighest ? 1 : 0;
-    if (m_counts.LowestPitch < 0 || note.Pitch < m_counts.LowestPitch)
-        m_counts.LowestPitch = note.Pitch;
-    if (note.Pitch > m_counts.HighestPitch)
-        m_counts.HighestPitch = note.Pitch;
-    return m_notes.size() - 1;
+    throw RuntimeFailure("notes must be added in slot order");
 }
 
 Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const

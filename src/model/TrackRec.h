@@ -3,9 +3,12 @@
 #pragma once
 
 #include "Failure.h"
+#include "GmInstruments.h"
 #include "SlotMath.h"
+#include "TrackInfo.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,7 +85,30 @@ public:
     std::size_t addNote(Slot s, NoteRec note);
     // The same for a note whose note-on lies `onsetInSlot` ticks after the first tick of slot
     // s (firstTickOfSlot), which a slot of any division holds in 16 bits.
-    std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot);
+    // Inline: the note reader calls it for every note of the file.
+    [[gnu::always_inline]] std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
+    {
+        if (!holdsSlot(s) || m_notes.size() >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+            failAddNote(s);
+        if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
+            if (!m_slotNumbers.empty() && s < m_slotNumbers.back()) [[unlikely]]
+                failAddNote(s);
+            m_slotNumbers.push_back(s);
+            m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
+        }
+        m_notes.push_back(note);
+        m_onsets.push_back(onsetInSlot);
+        const unsigned channel = note.Status & 0x0Fu;
+        const int pitch = note.Pitch;
+        m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
+        m_counts.DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? 1 : 0;
+        m_counts.NotesInSingingRange += pitch >= kSingingLowest && pitch <= kSingingHighest ? 1 : 0;
+        if (m_counts.LowestPitch < 0 || pitch < m_counts.LowestPitch)
+            m_counts.LowestPitch = pitch;
+        if (pitch > m_counts.HighestPitch)
+            m_counts.HighestPitch = pitch;
+        return m_notes.size() - 1;
+    }
     // Room for up to `notes` more notes, for a reader that knows an upper bound: the track
     // then grows without copying. Room never written to takes address space, not memory.
     void reserveNotes(std::size_t notes);
@@ -109,6 +135,7 @@ public:
 
 private:
     std::span<const NoteRec> notesOfGroup(std::size_t group) const;
+    [[noreturn]] void failAddNote(Slot s) const;
 
     Slot m_slotCount = 0;
     std::vector<NoteRec> m_notes;           // all notes of the track, in slot order

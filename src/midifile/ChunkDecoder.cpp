@@ -81,21 +81,14 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vect
         }
         w += static_cast<Tick>(delta);
         status = st;
-        DecodedEvent& e = block[n];
-        e.delta = static_cast<std::uint32_t>(delta);
-        e.data = static_cast<std::uint32_t>(data);
-        e.status = st;
-        e.a = p[data];
-        e.flags = 0;
-        if ((st & 0xE0) == 0xC0) { // program change and channel pressure: one data byte
-            e.b = 0;
-            e.length = 1;
-        } else {
-            e.b = p[data + 1];
-            e.length = 2;
-            sounds |= (st >> 4) == 0x9 && e.b != 0;
-        }
-        pos = data + e.length;
+        // Built whole, without branches: the byte after a one-byte message is in the chunk.
+        const bool oneByte = (st & 0xE0) == 0xC0; // program change and channel pressure
+        const std::uint8_t second = oneByte ? 0 : p[data + 1];
+        const std::uint32_t length = oneByte ? 1 : 2;
+        sounds |= ((st >> 4) == 0x9) & (second != 0);
+        block[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
+            p[data], second, 0};
+        pos = data + length;
         endTick = w;
         if (++n == kBlock) {
             events.insert(events.end(), block, block + n);

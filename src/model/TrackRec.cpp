@@ -11,6 +11,30 @@
 
 namespace tw {
 
+// The narrow slots come first and the wide ones after them: a bound among the narrow ones is
+// the answer, else it lies among the wide ones.
+std::size_t SlotNumbers::lowerBound(Slot s) const
+{
+    const std::size_t i = s <= 0 ? 0
+        : s > kNarrowMax        ? m_narrow.size()
+                                : static_cast<std::size_t>(std::lower_bound(m_narrow.begin(), m_narrow.end(),
+                                      static_cast<std::uint32_t>(s)) - m_narrow.begin());
+    if (i < m_narrow.size())
+        return i;
+    return m_narrow.size() + static_cast<std::size_t>(std::lower_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
+}
+
+std::size_t SlotNumbers::upperBound(Slot s) const
+{
+    const std::size_t i = s < 0 ? 0
+        : s >= kNarrowMax      ? m_narrow.size()
+                               : static_cast<std::size_t>(std::upper_bound(m_narrow.begin(), m_narrow.end(),
+                                     static_cast<std::uint32_t>(s)) - m_narrow.begin());
+    if (i < m_narrow.size())
+        return i;
+    return m_narrow.size() + static_cast<std::size_t>(std::upper_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
+}
+
 void TrackRec::createSlots(Slot songLength)
 {
     m_slotCount = songLength + 1;
@@ -35,10 +59,10 @@ SlotRec TrackRec::Slots(Slot s) const
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("slot " + std::to_string(s) + " lies outside the track");
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
-    if (it == m_slotNumbers.end() || *it != s)
+    const std::size_t group = m_slotNumbers.lowerBound(s);
+    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
         return {};
-    return {notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin()))};
+    return {notesOfGroup(group)};
 }
 
 std::size_t TrackRec::addNote(Slot s, NoteRec note) { return addNote(s, note, 0); }
@@ -52,15 +76,22 @@ void TrackRec::failAddNote(Slot s) const
     throw RuntimeFailure("notes must be added in slot order");
 }
 
+// The first note off its slot's first tick: the notes before it all start on theirs.
+void TrackRec::startOnsets(std::uint16_t onsetInSlot)
+{
+    m_onsets.assign(m_notes.size(), 0);
+    m_onsets.push_back(onsetInSlot);
+}
+
 Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
 {
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
-    if (it == m_slotNumbers.end() || *it != s)
+    const std::size_t group = m_slotNumbers.lowerBound(s);
+    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note");
-    const std::size_t index = m_slotStart[static_cast<std::size_t>(it - m_slotNumbers.begin())] + k;
-    if (k >= notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin())).size())
+    const std::size_t index = m_slotStart[group] + k;
+    if (k >= notesOfGroup(group).size())
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note " + std::to_string(k));
-    return firstTickOfSlot(s, division) + m_onsets[index];
+    return firstTickOfSlot(s, division) + (m_onsets.empty() ? 0 : m_onsets[index]);
 }
 
 std::size_t TrackRec::soloSlots() const
@@ -84,18 +115,18 @@ void TrackRec::reserveNotes(std::size_t notes)
 
 std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
 {
-    auto it = std::upper_bound(m_slotNumbers.begin(), m_slotNumbers.end(), after);
-    if (it == m_slotNumbers.end())
+    const std::size_t group = m_slotNumbers.upperBound(after);
+    if (group == m_slotNumbers.size())
         return std::nullopt;
-    return *it;
+    return m_slotNumbers[group];
 }
 
 std::optional<Slot> TrackRec::previousSlotWithNotes(Slot before) const
 {
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), before);
-    if (it == m_slotNumbers.begin())
+    const std::size_t group = m_slotNumbers.lowerBound(before);
+    if (group == 0)
         return std::nullopt;
-    return *std::prev(it);
+    return m_slotNumbers[group - 1];
 }
 
 std::span<const NoteRec> TrackRec::notesOfGroup(std::size_t group) const

@@ -85,7 +85,8 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vect
         const bool oneByte = (st & 0xE0) == 0xC0; // program change and channel pressure
         const std::uint8_t second = oneByte ? 0 : p[data + 1];
         const std::uint32_t length = oneByte ? 1 : 2;
-        sounds |= ((st >> 4) == 0x9) & (second != 0);
+        if (!sounds) [[unlikely]]
+            sounds = (st >> 4) == 0x9 && second != 0;
         block[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
             p[data], second, 0};
         pos = data + length;

@@ -80,14 +80,18 @@ public:
     {
         restart();
         bool named = false; // a later track-name event (a marker of some tools) is not the name
-        chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
-            if (e.isChannel()) {
-                channelMessage(track, w, e);
-            } else if (e.isMeta() && e.a == 0x03 && !named) {
+        // The list walked by hand, the gaps' flags unread: a gap's status of 0 is no message.
+        Tick w = 0;
+        const DecodedEvent* const end = chunk.events.data() + chunk.events.size();
+        for (const DecodedEvent* e = chunk.events.data(); e != end; ++e) {
+            w += e->delta;
+            if (e->isChannel()) {
+                channelMessage(track, w, *e);
+            } else if (e->isMeta() && e->a == 0x03 && !named) {
                 named = true;
-                track.Name = c.text(chunk.fileOffset(e.data), std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+                track.Name = c.text(chunk.fileOffset(e->data), std::min<std::uint64_t>(e->length, TrackRec::kTrackNameMaxBytes));
             }
-        });
+        }
     }
 
     // The notes of a format-0 chunk into the track of each channel; `used` marks the
@@ -112,15 +116,14 @@ private:
     // gives the track its first program.
     [[gnu::always_inline]] void channelMessage(TrackRec& track, Tick w, const DecodedEvent& e)
     {
-        switch (e.status >> 4) {
-        case 0x8: close(track, w, e.status, e.a); break;
-        case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
-        case 0xC:
-            if (!track.FirstProgram)
-                track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
-            break;
-        default: break;
-        }
+        // Note-ons first: they are most of a song's messages, with the note-offs.
+        const unsigned kind = e.status >> 4u;
+        if (kind == 0x9 && e.b != 0)
+            add(track, w, e.status, e.a);
+        else if (kind == 0x8 || kind == 0x9)
+            close(track, w, e.status, e.a);
+        else if (kind == 0xC && !track.FirstProgram)
+            track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
     }
 
     // Many events share a tick (chords), so the division is done once per tick.

@@ -96,12 +96,14 @@ Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
 
 std::size_t TrackRec::soloSlots() const
 {
+    if (m_slotStart.empty())
+        return 0;
+    // Each slot's start against the next one's, the last slot's against the notes' end.
     std::size_t solo = 0;
-    for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
-        const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
-        solo += end - m_slotStart[g] == 1 ? 1 : 0;
-    }
-    return solo;
+    const std::size_t last = m_slotStart.size() - 1;
+    for (std::size_t g = 0; g < last; ++g)
+        solo += m_slotStart[g + 1] - m_slotStart[g] == 1u ? 1 : 0;
+    return solo + (m_notes.size() - m_slotStart[last] == 1 ? 1 : 0);
 }
 
 void TrackRec::reserveNotes(std::size_t notes)

@@ -109,7 +109,9 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    // No note of a chunk has this index: a chunk of at most 2^32 bytes holds fewer than 2^31
+    // notes. Not one byte repeated, so filling the table is a loop of wide stores, not memset.
+    static constexpr std::uint32_t kNone = 0x7FFFFFFF;
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
 
     // What a channel message does to the notes of its track: opens or closes a note, or

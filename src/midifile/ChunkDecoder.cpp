@@ -58,7 +58,8 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vect
     // many would stay within kMaxTick, no event's tick need be checked.
     if (size - pos < 8 || w > kMaxTick - static_cast<Tick>((size - pos) / 2 * 0x3FFF))
         return;
-    while (size - pos >= 8) {
+    const std::uint64_t last = size - 8; // the last start with 8 bytes from it in the chunk
+    while (pos <= last) {
         const std::uint8_t* s = p + pos;
         std::uint64_t delta = s[0];
         std::uint64_t q = pos;

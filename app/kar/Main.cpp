@@ -9,6 +9,9 @@
 #endif
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <exception>
 #include <string_view>
 
@@ -61,6 +64,13 @@ void printUsage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // A fixed threshold keeps every large block (a track's grid, a chunk's event list) in
+    // pages of its own, given back when it is freed. Left to raise itself, it moves them onto
+    // the heap, where room a track reserves and never fills can land on pages freed earlier
+    // in the load and still resident: over a megabyte of a 10 MB song's peak.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     using tw::kar::kExitFailed;
     using tw::kar::kExitUsage;
 

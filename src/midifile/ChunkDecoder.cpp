@@ -31,6 +31,80 @@ struct OutOfBytes {
     std::uint64_t at; // counted from the chunk's first event byte
 };
 
+// Where a run of channel messages starts, and where it left off.
+struct Run {
+    std::uint64_t pos;
+    Tick w;
+    std::uint8_t status;
+    bool sounds = false; // a note-on with a velocity above 0 among them
+    Tick endTick = -1;   // of its last event; -1 when it read none
+};
+
+// A run of channel messages with delta times of one or two bytes, at least 8 bytes before
+// the chunk's end: the bulk of any song, read here without a bound check per byte, through a
+// buffer that is copied onto the list a block at a time. It stops before any other event,
+// which the careful reading takes.
+void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vector<DecodedEvent>& events)
+{
+    constexpr std::size_t kBlock = 256;
+    DecodedEvent block[kBlock];
+    std::size_t n = 0;
+    std::uint64_t pos = r.pos;
+    Tick w = r.w;
+    std::uint8_t status = r.status;
+    bool sounds = false;
+    Tick endTick = r.endTick;
+    // Every event takes at least two bytes and adds at most 0x3FFF ticks: when even that
+    // many would stay within kMaxTick, no event's tick need be checked.
+    if (size - pos < 8 || w > kMaxTick - static_cast<Tick>((size - pos) / 2 * 0x3FFF))
+        return;
+    const std::uint64_t last = size - 8; // the last start with 8 bytes from it in the chunk
+    while (pos <= last) {
+        const std::uint8_t* s = p + pos;
+        std::uint64_t delta = s[0];
+        std::uint64_t q = pos;
+        if (delta >= 0x80) {
+            if (s[1] >= 0x80)
+                break;
+            delta = ((delta & 0x7F) << 7) | s[1];
+            q = pos + 1;
+        }
+        const std::uint8_t b = p[q + 1];
+        std::uint8_t st = b;
+        std::uint64_t data = q + 2;
+        if (b < 0x80) {
+            if (status == 0 || status >= 0xF0) // no status yet, or a system event's, which runs too
+                break;
+            st = status;
+            data = q + 1;
+        } else if (b >= 0xF0) {
+            break;
+        }
+        w += static_cast<Tick>(delta);
+        status = st;
+        // Built whole, without branches: the byte after a one-byte message is in the chunk.
+        const bool oneByte = (st & 0xE0) == 0xC0; // program change and channel pressure
+        const std::uint8_t second = oneByte ? 0 : p[data + 1];
+        const std::uint32_t length = oneByte ? 1 : 2;
+        if (!sounds) [[unlikely]]
+            sounds = (st >> 4) == 0x9 && second != 0;
+        block[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
+            p[data], second, 0};
+        pos = data + length;
+        endTick = w;
+        if (++n == kBlock) {
+            events.insert(events.end(), block, block + n);
+            n = 0;
+        }
+    }
+    events.insert(events.end(), block, block + n);
+    r.pos = pos;
+    r.w = w;
+    r.status = status;
+    r.sounds = sounds;
+    r.endTick = endTick;
+}
+
 // One reading of the chunk's events from its bytes: a delta time, then a status byte (or a
 // data byte under running status); meta events with their length, system events with a
 // variable-length quantity, channel messages by their kind.
@@ -59,6 +133,17 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
     bool stray = false;
     try {
         for (;;) {
+            if (!stray) {
+                Run run{pos, w, status};
+                readChannelRun(p, size, run, out.events);
+                if (run.endTick >= 0) {
+                    pos = run.pos;
+                    w = run.w;
+                    status = run.status;
+                    out.soundsNote = out.soundsNote || run.sounds;
+                    a.endTick = run.endTick;
+                }
+            }
             const std::uint64_t start = pos;
             const bool afterStray = std::exchange(stray, false);
             std::uint8_t x = at(pos);

@@ -78,12 +78,14 @@ struct DecodedChunk {
     // visit(tick, event, index) for every event in order.
     template <typename Visit> void forEach(Visit visit) const
     {
+        // Through pointers held here: a visitor's byte stores could alias the list's own.
         Tick w = 0;
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            const DecodedEvent& e = events[i];
-            w += e.delta;
-            if (!(e.flags & DecodedEvent::kGap)) [[likely]]
-                visit(w, e, i);
+        const DecodedEvent* const begin = events.data();
+        const DecodedEvent* const end = begin + events.size();
+        for (const DecodedEvent* e = begin; e != end; ++e) {
+            w += e->delta;
+            if (!(e->flags & DecodedEvent::kGap)) [[likely]]
+                visit(w, *e, static_cast<std::size_t>(e - begin));
         }
     }
 };

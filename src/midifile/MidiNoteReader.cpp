@@ -55,7 +55,7 @@ public:
         m_tick = -1;
     }
 
-    void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
+    [[gnu::always_inline]] void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         NoteRec note;
         note.Time = w;
@@ -66,7 +66,7 @@ public:
         m_latest[key(status, pitch)] = static_cast<std::uint32_t>(index);
     }
 
-    void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
+    [[gnu::always_inline]] void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
     {
         Slot s = slotAt(w);
         if (!track.holdsSlot(s))
@@ -84,22 +84,18 @@ public:
     {
         restart();
         bool named = false; // a later track-name event (a marker of some tools) is not the name
-        chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
-            if (e.isChannel()) {
-                switch (e.status >> 4) {
-                case 0x8: close(track, w, e.status, e.a); break;
-                case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
-                case 0xC:
-                    if (!track.FirstProgram)
-                        track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
-                    break;
-                default: break;
-                }
-            } else if (e.isMeta() && e.a == 0x03 && !named) {
+        // The list walked by hand, the gaps' flags unread: a gap's status of 0 is no message.
+        Tick w = 0;
+        const DecodedEvent* const end = chunk.events.data() + chunk.events.size();
+        for (const DecodedEvent* e = chunk.events.data(); e != end; ++e) {
+            w += e->delta;
+            if (e->isChannel()) {
+                channelMessage(track, w, *e);
+            } else if (e->isMeta() && e->a == 0x03 && !named) {
                 named = true;
-                track.Name = c.text(chunk.fileOffset(e.data), std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+                track.Name = c.text(chunk.fileOffset(e->data), std::min<std::uint64_t>(e->length, TrackRec::kTrackNameMaxBytes));
             }
-        });
+        }
     }
 
     // The notes of a format-0 chunk into the track of each channel; `used` marks the
@@ -111,23 +107,30 @@ public:
             if (!e.isChannel())
                 return;
             const std::size_t channel = e.status & 0x0F;
-            TrackRec& track = tracks[channel];
             used[channel] = true;
-            switch (e.status >> 4) {
-            case 0x8: close(track, w, e.status, e.a); break;
-            case 0x9: e.b != 0 ? add(track, w, e.status, e.a) : close(track, w, e.status, e.a); break;
-            case 0xC:
-                if (!track.FirstProgram)
-                    track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(channel), e.a};
-                break;
-            default: break;
-            }
+            channelMessage(tracks[channel], w, e);
         });
     }
 
 private:
-    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    // No note of a chunk has this index: a chunk of at most 2^32 bytes holds fewer than 2^31
+    // notes. Not one byte repeated, so filling the table is a loop of wide stores, not memset.
+    static constexpr std::uint32_t kNone = 0x7FFFFFFF;
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
+
+    // What a channel message does to the notes of its track: opens or closes a note, or
+    // gives the track its first program.
+    [[gnu::always_inline]] void channelMessage(TrackRec& track, Tick w, const DecodedEvent& e)
+    {
+        // Note-ons first: they are most of a song's messages, with the note-offs.
+        const unsigned kind = e.status >> 4u;
+        if (kind == 0x9 && e.b != 0)
+            add(track, w, e.status, e.a);
+        else if (kind == 0x8 || kind == 0x9)
+            close(track, w, e.status, e.a);
+        else if (kind == 0xC && !track.FirstProgram)
+            track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
+    }
 
     // Many events share a tick (chords), so the division is done once per tick.
     Slot slotAt(Tick w)

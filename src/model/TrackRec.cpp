@@ -11,6 +11,30 @@
 
 namespace tw {
 
+// The narrow slots come first and the wide ones after them: a bound among the narrow ones is
+// the answer, else it lies among the wide ones.
+std::size_t SlotNumbers::lowerBound(Slot s) const
+{
+    const std::size_t i = s <= 0 ? 0
+        : s > kNarrowMax        ? m_narrow.size()
+                                : static_cast<std::size_t>(std::lower_bound(m_narrow.begin(), m_narrow.end(),
+                                      static_cast<std::uint32_t>(s)) - m_narrow.begin());
+    if (i < m_narrow.size())
+        return i;
+    return m_narrow.size() + static_cast<std::size_t>(std::lower_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
+}
+
+std::size_t SlotNumbers::upperBound(Slot s) const
+{
+    const std::size_t i = s < 0 ? 0
+        : s >= kNarrowMax      ? m_narrow.size()
+                               : static_cast<std::size_t>(std::upper_bound(m_narrow.begin(), m_narrow.end(),
+                                     static_cast<std::uint32_t>(s)) - m_narrow.begin());
+    if (i < m_narrow.size())
+        return i;
+    return m_narrow.size() + static_cast<std::size_t>(std::upper_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
+}
+
 void TrackRec::createSlots(Slot songLength)
 {
     m_slotCount = songLength + 1;
@@ -35,58 +59,51 @@ SlotRec TrackRec::Slots(Slot s) const
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("slot " + std::to_string(s) + " lies outside the track");
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
-    if (it == m_slotNumbers.end() || *it != s)
+    const std::size_t group = m_slotNumbers.lowerBound(s);
+    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
         return {};
-    return {notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin()))};
+    return {notesOfGroup(group)};
 }
 
 std::size_t TrackRec::addNote(Slot s, NoteRec note) { return addNote(s, note, 0); }
 
-std::size_t TrackRec::addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
+void TrackRec::failAddNote(Slot s) const
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("a note at slot " + std::to_string(s) + " lies beyond the song's length");
     if (m_notes.size() >= std::numeric_limits<std::uint32_t>::max())
         throw RuntimeFailure("too many notes in one track");
-    if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
-        if (!m_slotNumbers.empty() && s < m_slotNumbers.back())
-            throw RuntimeFailure("notes must be added in slot order");
-        m_slotNumbers.push_back(s);
-        m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
-    }
-    m_notes.push_back(note);
+    throw RuntimeFailure("notes must be added in slot order");
+}
+
+// The first note off its slot's first tick: the notes before it all start on theirs.
+void TrackRec::startOnsets(std::uint16_t onsetInSlot)
+{
+    m_onsets.assign(m_notes.size(), 0);
     m_onsets.push_back(onsetInSlot);
-    const int channel = note.Status & 0x0F;
-    m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
-    m_counts.DrumNotes += channel == kDrumChannel ? 1 : 0;
-    m_counts.NotesInSingingRange += note.Pitch >= kSingingLowest && note.Pitch <= kSingingHighest ? 1 : 0;
-    if (m_counts.LowestPitch < 0 || note.Pitch < m_counts.LowestPitch)
-        m_counts.LowestPitch = note.Pitch;
-    if (note.Pitch > m_counts.HighestPitch)
-        m_counts.HighestPitch = note.Pitch;
-    return m_notes.size() - 1;
 }
 
 Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
 {
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), s);
-    if (it == m_slotNumbers.end() || *it != s)
+    const std::size_t group = m_slotNumbers.lowerBound(s);
+    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note");
-    const std::size_t index = m_slotStart[static_cast<std::size_t>(it - m_slotNumbers.begin())] + k;
-    if (k >= notesOfGroup(static_cast<std::size_t>(it - m_slotNumbers.begin())).size())
+    const std::size_t index = m_slotStart[group] + k;
+    if (k >= notesOfGroup(group).size())
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note " + std::to_string(k));
-    return firstTickOfSlot(s, division) + m_onsets[index];
+    return firstTickOfSlot(s, division) + (m_onsets.empty() ? 0 : m_onsets[index]);
 }
 
 std::size_t TrackRec::soloSlots() const
 {
+    if (m_slotStart.empty())
+        return 0;
+    // Each slot's start against the next one's, the last slot's against the notes' end.
     std::size_t solo = 0;
-    for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
-        const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
-        solo += end - m_slotStart[g] == 1 ? 1 : 0;
-    }
-    return solo;
+    const std::size_t last = m_slotStart.size() - 1;
+    for (std::size_t g = 0; g < last; ++g)
+        solo += m_slotStart[g + 1] - m_slotStart[g] == 1u ? 1 : 0;
+    return solo + (m_notes.size() - m_slotStart[last] == 1 ? 1 : 0);
 }
 
 void TrackRec::reserveNotes(std::size_t notes)
@@ -100,18 +117,18 @@ void TrackRec::reserveNotes(std::size_t notes)
 
 std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
 {
-    auto it = std::upper_bound(m_slotNumbers.begin(), m_slotNumbers.end(), after);
-    if (it == m_slotNumbers.end())
+    const std::size_t group = m_slotNumbers.upperBound(after);
+    if (group == m_slotNumbers.size())
         return std::nullopt;
-    return *it;
+    return m_slotNumbers[group];
 }
 
 std::optional<Slot> TrackRec::previousSlotWithNotes(Slot before) const
 {
-    auto it = std::lower_bound(m_slotNumbers.begin(), m_slotNumbers.end(), before);
-    if (it == m_slotNumbers.begin())
+    const std::size_t group = m_slotNumbers.lowerBound(before);
+    if (group == 0)
         return std::nullopt;
-    return *std::prev(it);
+    return m_slotNumbers[group - 1];
 }
 
 std::span<const NoteRec> TrackRec::notesOfGroup(std::size_t group) const

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "Failure.h"
+#include "GmInstruments.h"
 #include "SlotMath.h"
+#include "TrackInfo.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +55,41 @@ struct ProgramChange {
     std::uint8_t Program; // 0..127, General MIDI numbering from 0
 };
 
+// The distinct slots of a track that hold notes, ascending: in 4 bytes each while they fit,
+// as they do in any song but one of billions of slots, so a large song's grid stays small.
+class SlotNumbers {
+public:
+    std::size_t size() const { return m_narrow.size() + m_wide.size(); }
+    bool empty() const { return m_narrow.empty() && m_wide.empty(); }
+    Slot operator[](std::size_t i) const
+    {
+        return i < m_narrow.size() ? Slot{m_narrow[i]} : m_wide[i - m_narrow.size()];
+    }
+    Slot back() const { return m_wide.empty() ? Slot{m_narrow.back()} : m_wide.back(); }
+    // Slots arrive ascending, so every wide one follows every narrow one.
+    void push_back(Slot s)
+    {
+        if (s >= 0 && s <= kNarrowMax && m_wide.empty()) [[likely]]
+            m_narrow.push_back(static_cast<std::uint32_t>(s));
+        else
+            m_wide.push_back(s);
+    }
+    void clear()
+    {
+        m_narrow.clear();
+        m_wide.clear();
+    }
+    void reserve(std::size_t n) { m_narrow.reserve(n); }
+    // The index of the first slot at or after s (lower) or after s (upper); size() when none.
+    std::size_t lowerBound(Slot s) const;
+    std::size_t upperBound(Slot s) const;
+
+private:
+    static constexpr Slot kNarrowMax = 0xFFFFFFFF;
+    std::vector<std::uint32_t> m_narrow;
+    std::vector<Slot> m_wide;
+};
+
 class TrackRec {
 public:
     TrackRec() = default;
@@ -82,7 +120,33 @@ public:
     std::size_t addNote(Slot s, NoteRec note);
     // The same for a note whose note-on lies `onsetInSlot` ticks after the first tick of slot
     // s (firstTickOfSlot), which a slot of any division holds in 16 bits.
-    std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot);
+    // Inline: the note reader calls it for every note of the file.
+    [[gnu::always_inline]] std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
+    {
+        if (!holdsSlot(s) || m_notes.size() >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+            failAddNote(s);
+        if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
+            if (!m_slotNumbers.empty() && s < m_slotNumbers.back()) [[unlikely]]
+                failAddNote(s);
+            m_slotNumbers.push_back(s);
+            m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
+        }
+        if (!m_onsets.empty())
+            m_onsets.push_back(onsetInSlot);
+        else if (onsetInSlot != 0) [[unlikely]]
+            startOnsets(onsetInSlot);
+        m_notes.push_back(note);
+        const unsigned channel = note.Status & 0x0Fu;
+        const int pitch = note.Pitch;
+        m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
+        m_counts.DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? 1 : 0;
+        m_counts.NotesInSingingRange += pitch >= kSingingLowest && pitch <= kSingingHighest ? 1 : 0;
+        if (m_counts.LowestPitch < 0 || pitch < m_counts.LowestPitch)
+            m_counts.LowestPitch = pitch;
+        if (pitch > m_counts.HighestPitch)
+            m_counts.HighestPitch = pitch;
+        return m_notes.size() - 1;
+    }
     // Room for up to `notes` more notes, for a reader that knows an upper bound: the track
     // then grows without copying. Room never written to takes address space, not memory.
     void reserveNotes(std::size_t notes);
@@ -109,12 +173,16 @@ public:
 
 private:
     std::span<const NoteRec> notesOfGroup(std::size_t group) const;
+    [[noreturn]] void failAddNote(Slot s) const;
+    void startOnsets(std::uint16_t onsetInSlot);
 
     Slot m_slotCount = 0;
     std::vector<NoteRec> m_notes;           // all notes of the track, in slot order
-    std::vector<Slot> m_slotNumbers;        // the distinct slots that hold notes, ascending
+    SlotNumbers m_slotNumbers;              // the distinct slots that hold notes, ascending
     std::vector<std::uint32_t> m_slotStart; // index in m_notes of each slot's first note
-    std::vector<std::uint16_t> m_onsets;    // of each note: its note-on's ticks into its slot
+    // Of each note: its note-on's ticks into its slot. Empty while every note starts on its
+    // slot's first tick, as in most songs, which are written on the grid.
+    std::vector<std::uint16_t> m_onsets;
     NoteCounts m_counts;
 };
 

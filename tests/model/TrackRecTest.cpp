@@ -85,6 +85,64 @@ TEST(TrackRec, ALongTrackCostsOnlyItsNotes)
     EXPECT_EQ(groups, 2);
 }
 
+// Slots up to 2^32 - 1 are kept in four bytes and later ones in eight: the track reads the
+// same on either side of that line and across it.
+TEST(TrackRec, SlotsBeyondThirtyTwoBitsReadAsAnyOther)
+{
+    const Slot line = Slot{1} << 32;
+    TrackRec t;
+    t.createSlots(line * 4);
+    t.addNote(0, note(40));
+    t.addNote(line - 1, note(41));
+    t.addNote(line - 1, note(42));
+    t.addNote(line, note(43));
+    t.addNote(line * 3, note(44));
+    EXPECT_EQ(pitchesAt(t, line - 1), (std::vector<int>{41, 42}));
+    EXPECT_EQ(pitchesAt(t, line), std::vector<int>{43});
+    EXPECT_EQ(pitchesAt(t, line * 3), std::vector<int>{44});
+    EXPECT_TRUE(pitchesAt(t, line + 1).empty());
+    EXPECT_TRUE(pitchesAt(t, line - 2).empty());
+    EXPECT_EQ(t.nextSlotWithNotes(0), line - 1);
+    EXPECT_EQ(t.nextSlotWithNotes(line - 1), line);
+    EXPECT_EQ(t.nextSlotWithNotes(line), line * 3);
+    EXPECT_EQ(t.nextSlotWithNotes(line * 3), std::nullopt);
+    EXPECT_EQ(t.previousSlotWithNotes(line * 3), line);
+    EXPECT_EQ(t.previousSlotWithNotes(line), line - 1);
+    EXPECT_EQ(t.previousSlotWithNotes(line - 1), Slot{0});
+    EXPECT_EQ(t.previousSlotWithNotes(0), std::nullopt);
+    EXPECT_EQ(t.onsetTick(line * 3, 0, 4), line * 3);
+    std::vector<Slot> slots;
+    t.forEachSlot([&](Slot s, std::span<const NoteRec>) { slots.push_back(s); });
+    EXPECT_EQ(slots, (std::vector<Slot>{0, line - 1, line, line * 3}));
+    EXPECT_THROW(t.addNote(line - 1, note(45)), RuntimeFailure); // an earlier slot than the last
+    EXPECT_EQ(t.soloSlots(), 3u);
+}
+
+// Notes on their slots' first ticks, then one off it, then on it again: each keeps its own
+// note-on tick.
+TEST(TrackRec, OnsetsKeepTheirTicksOnAndOffTheGrid)
+{
+    const int division = 96; // 24 ticks a slot
+    TrackRec t;
+    t.createSlots(100);
+    t.addNote(0, note(60), 0);
+    t.addNote(1, note(61), 0);
+    t.addNote(1, note(62), 5);
+    t.addNote(2, note(63), 0);
+    t.addNote(3, note(64), 23);
+    EXPECT_EQ(t.onsetTick(0, 0, division), 0);
+    EXPECT_EQ(t.onsetTick(1, 0, division), 24);
+    EXPECT_EQ(t.onsetTick(1, 1, division), 29);
+    EXPECT_EQ(t.onsetTick(2, 0, division), 48);
+    EXPECT_EQ(t.onsetTick(3, 0, division), 95);
+    t.createSlots(100); // a new load starts on the grid again
+    t.addNote(4, note(65), 0);
+    EXPECT_EQ(t.onsetTick(4, 0, division), 96);
+    t.addNote(4, note(66), 7);
+    EXPECT_EQ(t.onsetTick(4, 1, division), 103);
+    EXPECT_EQ(t.onsetTick(4, 0, division), 96);
+}
+
 TEST(TrackRec, ReservedRoomChangesNothingVisible)
 {
     TrackRec t;

@@ -37,6 +37,7 @@ void resetForLoad(Song& song, bool asKar)
     song.CutShort = {};
     song.TrackInfos.clear();
     song.MelodyTrack = 0;
+    song.MelodyGuessReason = MelodyReason::None;
     song.Meter = {};
     song.Tempo = {};
     song.showEveryTrack();
@@ -141,7 +142,6 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         song.SongLength = songLength;
         timing.moveInto(song);
         result.notesRead = true;
-        surveyTracks(song);
 
         if (asKar && result.layout == FileLayout::Standard) {
             result.textRead = ReadKarText(song, path, file, messages, texts.readings());
@@ -155,6 +155,8 @@ LoadResult loadSong(Song& song, const std::string& path, ByteSource& file, bool 
         } else {
             result.lyricsFound = takeTextsWhereTheyAre(song, texts, LyricSearch::Midi);
         }
+        // After the texts: the track that holds the file's lyric events is the one sung.
+        surveyTracks(song);
         if (player)
             song.PlayerEvents = player->finish(songLength);
     } catch (const RuntimeFailure& failure) {

@@ -46,27 +46,108 @@ bool nameSuggestsSinging(const std::string& name)
     return false;
 }
 
-int guessMelody(const std::vector<TrackInfo>& tracks)
+namespace {
+
+// A "lead" or "melody" that names an instrument is that instrument's part, not a singer's.
+constexpr std::array<std::string_view, 14> kInstrumentWords{
+    "guitar", "gtr", "synth", "piano", "organ", "bass", "sax", "trumpet", "violin", "string", "flute", "keys",
+    "brass", "clarinet",
+};
+
+bool namesAnInstrumentLead(const std::string& name)
 {
-    for (const TrackInfo& t : tracks)
-        if (t.NoteCount > 0 && !t.isDrums() && nameSuggestsSinging(t.Name))
-            return t.Number;
+    std::string lower = name;
+    for (char& c : lower)
+        c = lowerByte(c);
+    if (lower.find("lead") == std::string::npos)
+        return false;
+    for (std::string_view word : kInstrumentWords)
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+// General MIDI's sung sounds, numbered from 0: Choir Aahs, Voice Oohs, Synth Voice, Lead 6 (voice).
+bool voiceProgram(const std::optional<int>& program)
+{
+    return program && (*program == 52 || *program == 53 || *program == 54 || *program == 85);
+}
+
+struct Score {
+    int points = 0;
+    MelodyReason reason = MelodyReason::None;
+    bool named = false;
+};
+
+Score scoreOf(const TrackInfo& t, int lyricTrack)
+{
+    Score s;
+    if (t.NoteCount == 0 || t.isDrums())
+        return s;
+    // The strongest mark first gives the reason.
+    const auto mark = [&s](int points, MelodyReason reason) {
+        s.points += points;
+        if (s.reason == MelodyReason::None)
+            s.reason = reason;
+    };
+    if (t.Number == lyricTrack)
+        mark(8, MelodyReason::HoldsLyrics);
+    s.named = nameSuggestsSinging(t.Name) && !namesAnInstrumentLead(t.Name);
+    if (s.named)
+        mark(6, MelodyReason::Named);
+    if (voiceProgram(t.Program))
+        mark(3, MelodyReason::Voice);
+    if (t.DrumNotes == 0 && mostly(t.SoloNotes, t.NoteCount) && mostly(t.NotesInSingingRange, t.NoteCount))
+        mark(2, MelodyReason::Line);
+    return s;
+}
+
+} // namespace
+
+MelodyChoice chooseMelody(const std::vector<TrackInfo>& tracks, int lyricTrack)
+{
     const TrackInfo* best = nullptr;
+    Score bestScore;
     for (const TrackInfo& t : tracks) {
-        if (t.NoteCount == 0 || t.isDrums() || t.DrumNotes > 0)
+        const Score s = scoreOf(t, lyricTrack);
+        if (s.points == 0)
             continue;
-        if (!mostly(t.SoloNotes, t.NoteCount) || !mostly(t.NotesInSingingRange, t.NoteCount))
-            continue;
-        if (!best || t.NoteCount > best->NoteCount)
+        const bool better = !best || s.points > bestScore.points ||
+            (s.points == bestScore.points && !(s.named && bestScore.named) && t.NoteCount > best->NoteCount);
+        if (better) {
             best = &t;
+            bestScore = s;
+        }
     }
-    return best ? best->Number : 0;
+    return best ? MelodyChoice{best->Number, bestScore.reason} : MelodyChoice{};
+}
+
+int guessMelody(const std::vector<TrackInfo>& tracks) { return chooseMelody(tracks).track; }
+
+std::string_view reasonText(MelodyReason reason)
+{
+    switch (reason) {
+    case MelodyReason::HoldsLyrics: return "holds the lyrics";
+    case MelodyReason::Named: return "named for singing";
+    case MelodyReason::Voice: return "a voice instrument";
+    case MelodyReason::Line: return "one line in the singing range";
+    case MelodyReason::None: break;
+    }
+    return {};
 }
 
 void surveyTracks(Song& song)
 {
     song.TrackInfos = describeTracks(song);
-    song.MelodyTrack = guessMelody(song.TrackInfos);
+    // The track whose chunk holds the file's lyric events, when one does.
+    int lyricTrack = 0;
+    for (std::size_t i = 0; i < song.TrackList.size(); ++i)
+        if (song.LyricCopyChunk > 0 && song.TrackList[i].Origin.Chunk + 1 == song.LyricCopyChunk &&
+            song.TrackList[i].Origin.Channel < 0)
+            lyricTrack = static_cast<int>(i) + 1;
+    const MelodyChoice choice = chooseMelody(song.TrackInfos, lyricTrack);
+    song.MelodyTrack = choice.track;
+    song.MelodyGuessReason = choice.reason;
 }
 
 std::optional<Slot> nextMelodySlot(const Song& song, Slot current, Slot songLength)

@@ -7,19 +7,29 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
 
-// The track number to sing to, 0 for none:
-// 1. the first track with notes, not drums, whose name holds a word of singing (vocal, voice,
-//    vox, melody, lead, sing, lyric, words, and their like in French, German, Spanish,
-//    Italian, Portuguese and Dutch) in any letter case;
-// 2. otherwise, of the tracks that are not drums, whose notes mostly sound one at a time
-//    (kMostly of them alone in their slot) and mostly lie from C3 to C6, the one with the
-//    most notes (the first of equals);
-// 3. otherwise none.
+struct MelodyChoice {
+    int track = 0; // 0 for none
+    MelodyReason reason = MelodyReason::None;
+    bool operator==(const MelodyChoice&) const = default;
+};
+
+// The track to sing to, scored on what marks a sung line: the file's lyric events in it
+// (`lyricTrack`, 0 for none), a singing name (a "lead" of an instrument, "Lead Guitar", does
+// not count), a voice instrument (choir, voice, synth voice), and notes that mostly sound one
+// at a time (kMostly of them alone in their slot) and mostly lie from C3 to C6. Drums never,
+// nor a track without notes; a track with none of the marks neither. Of equal scores: of
+// singing names the first, else the one with the most notes, else the first.
+MelodyChoice chooseMelody(const std::vector<TrackInfo>& tracks, int lyricTrack = 0);
 int guessMelody(const std::vector<TrackInfo>& tracks);
+
+// "named for singing", "holds the lyrics", "a voice instrument", "one line in the singing
+// range"; empty for none.
+std::string_view reasonText(MelodyReason reason);
 
 // The share of a track's notes that "mostly" asks for, in percent.
 constexpr std::size_t kMostlyPercent = 75;

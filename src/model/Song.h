@@ -70,6 +70,7 @@ struct Song {
     // which the user may change.
     std::vector<TrackInfo> TrackInfos;
     int MelodyTrack = 0;
+    MelodyReason MelodyGuessReason = MelodyReason::None; // why the load took MelodyTrack
     // The time signatures and tempo changes of every track chunk, as the load found them.
     MeterMap Meter;
     TempoMap Tempo;

@@ -41,12 +41,14 @@ constexpr std::string_view kLayoutConverted =
     "The karaoke file's layout was converted: all its music tracks and lyrics are kept.";
 
 // The status bar's note of the melody: "Melody: track 3, Lead Vocal", "Melody: track 3" for a
-// track without a name, "Melody: none". The name is in the song's bytes, like every song text.
-inline std::string melodyStatus(int track, std::string_view name)
+// track without a name, "Melody: none"; with why it was guessed, "Melody: track 6, Vocal
+// (named for singing)". The name is in the song's bytes, like every song text.
+inline std::string melodyStatus(int track, std::string_view name, std::string_view why = {})
 {
     if (track <= 0)
         return "Melody: none";
-    return "Melody: track " + std::to_string(track) + (name.empty() ? "" : ", " + std::string(name));
+    return "Melody: track " + std::to_string(track) + (name.empty() ? "" : ", " + std::string(name)) +
+        (why.empty() ? "" : " (" + std::string(why) + ")");
 }
 
 // The status bar after a load of a format-0 file.

@@ -11,6 +11,16 @@ namespace tw {
 
 struct Song;
 
+// Why a track was taken for the melody.
+enum class MelodyReason {
+    None,        // no track looks sung
+    HoldsLyrics, // the file's lyric events are in it
+    Named,       // its name is a singing word
+    Voice,       // its instrument is a voice
+    Line,        // one line at a time, in a singer's range
+};
+
+
 struct TrackInfo {
     int Number = 0;              // music track number, 1-based as the program counts them
     std::string Name;            // first track-name event, in the song's text bytes (Windows-1252)

@@ -5,6 +5,7 @@
 #include "midifile/KarWriter.h"
 #include "midifile/SongLoader.h"
 #include "model/Encodings.h"
+#include "model/MelodyGuess.h"
 #include "model/Texts.h"
 #include "ui/EditHistory.h"
 #include "ui/PageView.h"
@@ -77,7 +78,7 @@ QString melodyNotice(const Song& song)
     const int melody = song.MelodyTrack;
     if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
         name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
-    return QString::fromStdString(texts::melodyStatus(melody, name));
+    return QString::fromStdString(texts::melodyStatus(melody, name, reasonText(song.MelodyGuessReason)));
 }
 
 FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history,

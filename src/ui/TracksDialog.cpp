@@ -88,6 +88,7 @@ TracksDialog::TracksDialog(Song& song, PageView& page, QWidget* parent)
         if (m_song.MelodyTrack == track)
             return;
         m_song.MelodyTrack = track;
+        m_song.MelodyGuessReason = MelodyReason::None; // the user's choice, not a guess
         if (m_melodyChanged)
             m_melodyChanged();
     });

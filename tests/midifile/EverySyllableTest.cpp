@@ -136,6 +136,26 @@ TEST_F(EverySyllable, ALyricEventCopyInTheMelodyTrackFollowsTheEdits)
     EXPECT_TRUE(saveAndRead(song, loaded.songLength, "plain.kar").tracks[3].lyrics.empty());
 }
 
+// The track that holds the file's lyric events is the one sung, whatever its name.
+TEST_F(EverySyllable, TheTrackHoldingTheLyricEventsIsTheMelody)
+{
+    MidiBuilder b = karaoke([](MidiTrack& w) { w.text(0, "\\Hel").text(24, "lo").text(24, "/world"); },
+        [](MidiTrack& m) {
+            m.noteOn(0, 0, 60).noteOff(24, 0, 60).noteOn(0, 0, 62).noteOff(24, 0, 62).noteOn(0, 0, 64).noteOff(24, 0, 64);
+        });
+    MidiTrack& tune = b.addTrack();
+    tune.trackName(0, "Track 5")
+        .lyric(0, "Hel").noteOn(0, 1, 67).noteOff(24, 1, 67)
+        .lyric(0, "lo").noteOn(0, 1, 69).noteOff(24, 1, 69)
+        .lyric(0, "world").noteOn(0, 1, 71).noteOff(24, 1, 71)
+        .endOfTrack();
+    Song song;
+    load(song, b.writeTo(dir / "copy5.kar"), true);
+    EXPECT_EQ(song.LyricCopyChunk, 5);
+    EXPECT_EQ(song.MelodyTrack, 2);
+    EXPECT_EQ(song.MelodyGuessReason, MelodyReason::HoldsLyrics);
+}
+
 // Texts that are not the shown lyrics stay in their tracks at their ticks; tag lines beyond
 // the boxes come back in order.
 TEST_F(EverySyllable, BackingVocalsAndTagLinesBeyondTheBoxesAreKept)

@@ -47,6 +47,10 @@ TEST(MelodyGuess, PicksTheTrackToSingTo)
         {"a piccolo line lies above C6", {{"Piccolo", 0, 72, line(kMany, 96)}, {"Oboe", 1, 68, line(kFew, 60)}}, 2},
         {"drums never", {{"Kit", 9, 0, line(kMany, 60)}}, 0},
         {"none fits: chords and a bass", {{"Piano", 0, 0, chords(kMany)}, {"Bass", 1, 33, line(kMany, 36)}}, 0},
+        {"a lead guitar is not a singer", {{"Lead Guitar", 0, 29, line(kFew)}, {"Flute", 1, 73, line(kMany)}}, 2},
+        {"a synth lead neither", {{"Synth Lead", 0, 81, line(kFew)}, {"Oboe", 1, 68, line(kMany)}}, 2},
+        {"a voice instrument beats a busier line", {{"Flute", 0, 73, line(kMany)}, {"", 1, 53, line(kFew)}}, 2},
+        {"a choir in chords still sings", {{"Piano", 0, 0, chords(kMany)}, {"", 1, 52, chords(kFew)}}, 2},
     };
     for (const GuessCase& c : cases) {
         const Song song = loadSpec(c.tracks);
@@ -84,6 +88,27 @@ TEST(MelodyGuess, TheExampleSongsMelodyIsItsTune)
     for (int i = 0; i < 4; ++i)
         stops.push_back(s = nextMelodySlot(song, s, songLength).value());
     EXPECT_EQ(stops, (std::vector<Slot>{12, 20, 24, 30}));
+}
+
+TEST(MelodyGuess, TheTrackHoldingTheLyricsIsSungAndTheReasonIsGiven)
+{
+    std::vector<TrackInfo> tracks(3);
+    for (int i = 0; i < 3; ++i) {
+        tracks[static_cast<std::size_t>(i)].Number = i + 1;
+        tracks[static_cast<std::size_t>(i)].NoteCount = 40;
+        tracks[static_cast<std::size_t>(i)].SoloNotes = 40;
+        tracks[static_cast<std::size_t>(i)].NotesInSingingRange = 40;
+    }
+    tracks[0].Name = "Vocal";
+    EXPECT_EQ(chooseMelody(tracks), (MelodyChoice{1, MelodyReason::Named}));
+    EXPECT_EQ(chooseMelody(tracks, 3), (MelodyChoice{3, MelodyReason::HoldsLyrics}));
+    tracks[0].Name.clear();
+    tracks[1].Program = 53;
+    EXPECT_EQ(chooseMelody(tracks), (MelodyChoice{2, MelodyReason::Voice}));
+    tracks[1].Program.reset();
+    EXPECT_EQ(chooseMelody(tracks), (MelodyChoice{1, MelodyReason::Line}));
+    EXPECT_EQ(reasonText(MelodyReason::Named), "named for singing");
+    EXPECT_EQ(texts::melodyStatus(6, "Vocal", reasonText(MelodyReason::Named)), "Melody: track 6, Vocal (named for singing)");
 }
 
 TEST(MelodyGuess, TheStatusBarNamesIt)

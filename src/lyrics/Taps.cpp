@@ -2,6 +2,9 @@
 #include "Taps.h"
 
 #include "SlotTimes.h"
+#include "model/MelodyNotes.h"
+
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
@@ -33,14 +36,80 @@ TapTick tickOfTap(const Song& song, double songSeconds)
     return {onset.value_or(tick), onset.has_value()};
 }
 
+namespace {
+
+// The taps that measure how late the tapper is, and the most that is allowed for.
+constexpr std::size_t kMeasuringTaps = 4;
+constexpr double kMostDelaySeconds = 0.25;
+
+// Two and a half slots either way: the notes a tap may have meant.
+bool nearEnough(const Song& song, Tick distance) { return distance * 8 <= 5 * static_cast<Tick>(song.Division); }
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Each tap on the melody note it meant: of the notes after the previous tap's, the nearest
+// within reach, never one before; the first taps measure how late the tapper is and the rest
+// allow for it. A tap with no melody note within reach stays on its own tick.
+std::vector<TapTick> followMelody(const Song& song, const std::vector<MelodyNote>& notes,
+    const std::vector<double>& songSeconds)
+{
+    std::vector<TapTick> out;
+    std::size_t next = 0; // the first note a tap may still take
+    std::vector<double> lateness;
+    double delay = 0.0;
+    for (double seconds : songSeconds) {
+        const Tick tick = tickNearestTime(song, seconds - delay);
+        auto at = std::lower_bound(notes.begin() + static_cast<std::ptrdiff_t>(next), notes.end(), tick,
+            [](const MelodyNote& n, Tick t) { return n.tick < t; });
+        std::optional<std::size_t> meant;
+        for (auto candidate : {at, at == notes.begin() + static_cast<std::ptrdiff_t>(next) ? notes.end() : at - 1}) {
+            if (candidate == notes.end() || !nearEnough(song, std::abs(candidate->tick - tick)))
+                continue;
+            const auto index = static_cast<std::size_t>(candidate - notes.begin());
+            if (!meant || std::abs(candidate->tick - tick) < std::abs(notes[*meant].tick - tick) ||
+                (std::abs(candidate->tick - tick) == std::abs(notes[*meant].tick - tick) && index < *meant))
+                meant = index;
+        }
+        if (!meant) {
+            out.push_back({tick, false});
+            next = static_cast<std::size_t>(at - notes.begin());
+            while (next < notes.size() && notes[next].tick <= tick)
+                ++next;
+            continue;
+        }
+        out.push_back({notes[*meant].tick, true});
+        next = *meant + 1;
+        if (lateness.size() < kMeasuringTaps) {
+            lateness.push_back(seconds - secondsAtTick(song, notes[*meant].tick));
+            if (lateness.size() == kMeasuringTaps)
+                delay = std::clamp(median(lateness), -kMostDelaySeconds, kMostDelaySeconds);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TapPlan planTaps(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     const std::vector<double>& songSeconds, Slot songLength, const SongTextEncoder& encoder)
 {
+    std::vector<TapTick> taps;
+    const int melody = song.MelodyTrack;
+    if (melody >= 1 && melody <= static_cast<int>(song.TrackList.size()) && song.Division > 0) {
+        taps = followMelody(song, melodyNotes(song, melody, 0, std::min(songLength, song.Lyrics().size() - 1)),
+            songSeconds);
+    } else {
+        for (double seconds : songSeconds)
+            taps.push_back(tickOfTap(song, seconds));
+    }
     std::vector<Tick> ticks;
     std::vector<bool> onNote;
-    ticks.reserve(songSeconds.size());
-    for (double seconds : songSeconds) {
-        const TapTick tap = tickOfTap(song, seconds);
+    ticks.reserve(taps.size());
+    for (const TapTick& tap : taps) {
         ticks.push_back(tap.tick);
         onNote.push_back(tap.snapped);
     }

@@ -41,8 +41,12 @@ struct TapPlan {
     TapReport report;
 };
 
-// Syllables[firstSyllable + i] on the tick of tap i (song seconds from the song's start). The
-// ticks keep rising as planOnTicks has them: a tap on a later note of the slot before is kept.
+// Syllables[firstSyllable + i] on the tick of tap i (song seconds from the song's start). With a
+// melody each tap goes on the melody note it meant: of the notes after the previous tap's,
+// the nearest within two and a half slots, never one before; the first four taps measure how
+// late the tapper is (their median, at most a quarter of a second either way) and the rest
+// allow for it. A tap with no melody note within reach keeps its own tick. Without a melody a
+// tap snaps as tickOfTap has it. The ticks keep rising as planOnTicks has them.
 TapPlan planTaps(const Song& song, const std::vector<Syllable>& syllables, std::size_t firstSyllable,
     const std::vector<double>& songSeconds, Slot songLength, const SongTextEncoder& encoder = {});
 

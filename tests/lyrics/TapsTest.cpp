@@ -52,14 +52,14 @@ TEST(Taps, PlanPlacesTheSyllablesWithTheirMarksAndCountsTheTaps)
 {
     const Song song = tempoChangeSong();
     const std::vector<Syllable> syllables = parseSyllables("Hel-lo dear\nfriend");
-    // Song seconds: 0.5 (the note at tick 96), 0.55 (the same note again: no note follows
-    // near, so the next tick), 2.25 (tick 408, no note near), 3.1 (the note at
+    // Song seconds: 0.5 (the note at tick 96), 0.55 (near only that note again, which a tap
+    // never goes back to: its own tick), 2.25 (tick 408, no note near), 3.1 (the note at
     // 480), and a fifth tap with no syllable left.
     const TapPlan plan = planTaps(song, syllables, 0, {0.5, 0.55, 2.25, 3.1, 5.0}, song.SongLength);
     EXPECT_EQ(placedOf(plan.placement.lyrics),
         (Placed{{4, "\\Hel"}, {4, "lo"}, {17, " dear"}, {20, "/friend"}}));
-    EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{96, 97, 408, 480}));
-    EXPECT_EQ(plan.report.snapped, 2u); // 96 and 480; the tap moved to 97 was on a note before
+    EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{96, 106, 408, 480}));
+    EXPECT_EQ(plan.report.snapped, 2u); // 96 and 480
     EXPECT_EQ(plan.report.ownSlot, 2u);
     EXPECT_EQ(plan.report.tapsLeftOver, 1u);
     EXPECT_EQ(tapReportText(plan.report),
@@ -81,14 +81,27 @@ TEST(Taps, ATapLateOnAQuickNoteLandsOnThatNote)
     const auto at = [](double tick) { return tick / 192; };
     const std::vector<Syllable> syllables = parseSyllables("a b c d e");
     // Late on the first note, late on the second (a later note of the same slot is kept),
-    // one before the second again (moves on to the third), and one before that again with no
-    // note near after it (the next tick).
+    // one before the second again (never back: on to the third), and one before that again
+    // with no note near after it (the next tick).
     const TapPlan plan = planTaps(song, syllables, 0, {at(99), at(107), at(100), at(101)}, song.SongLength);
     EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{96, 104, 112, 113}));
     EXPECT_EQ(placedOf(plan.placement.lyrics), (Placed{{4, "\\a"}, {4, " b"}, {4, " c"}, {4, " d"}}));
-    EXPECT_EQ(plan.report.snapped, 2u);
-    EXPECT_EQ(plan.report.ownSlot, 2u);
+    EXPECT_EQ(plan.report.snapped, 3u);
+    EXPECT_EQ(plan.report.ownSlot, 1u);
     EXPECT_EQ(tickOfTap(song, at(109)), (TapTick{112, true})); // nearer the third note
+}
+
+// A tapper 60 ms late: the first four taps, on notes a second apart, measure it; two quick
+// notes a tenth of a second apart then each get their own tap, not the one after.
+TEST(Taps, TheFirstTapsMeasureHowLateTheTapperIs)
+{
+    const Song song = test::loadSpec({{"Melody", 0, 0, test::notesAt({0, 192, 384, 576, 768, 787, 960})}});
+    const auto late = [](Tick tick) { return tick / 192.0 + 0.06; };
+    const std::vector<Syllable> syllables = parseSyllables("one two three four fi-ve six");
+    const TapPlan plan = planTaps(song, syllables, 0,
+        {late(0), late(192), late(384), late(576), late(768), late(787), late(960)}, song.SongLength);
+    EXPECT_EQ(ticksOf(plan), (std::vector<Tick>{0, 192, 384, 576, 768, 787, 960}));
+    EXPECT_EQ(plan.report.snapped, 7u);
 }
 
 TEST(Taps, ASyllableTheSongCannotHoldPlacesNothing)

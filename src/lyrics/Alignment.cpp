@@ -42,6 +42,7 @@ constexpr double kUnsungWithoutBreath = 1.0; // a passage starting where the mel
 constexpr double kUnsungInsideLine = 2.5;
 constexpr double kUnsungInsideGoesOn = 0.5;
 constexpr double kJoinInsideWord = 1.6;
+constexpr double kJoinElided = 0.3; // a break the text marks as often left out in singing
 constexpr double kJoinWords = 3.0;
 constexpr double kLeftOver = 3.0;
 
@@ -99,10 +100,29 @@ Alignment onePerNote(std::span<const Syllable> syllables, std::span<const Melody
     return a;
 }
 
+// What the aligner places on notes: each syllable, then a step for each further note the
+// text says it is held over.
+struct Step {
+    std::size_t syllable;
+    bool hold;
+};
+
+std::vector<Step> stepsOf(std::span<const Syllable> syllables)
+{
+    std::vector<Step> out;
+    out.reserve(syllables.size());
+    for (std::size_t i = 0; i < syllables.size(); ++i) {
+        out.push_back({i, false});
+        for (std::size_t h = 0; h < syllables[i].holds; ++h)
+            out.push_back({i, true});
+    }
+    return out;
+}
+
 class Aligner {
 public:
-    Aligner(std::span<const Syllable> syllables, std::span<const MelodyNote> notes, int division)
-        : m_syllables(syllables), m_notes(notes), m_m(syllables.size()), m_n(notes.size()),
+    Aligner(std::span<const Syllable> syllables, std::vector<Step> steps, std::span<const MelodyNote> notes, int division)
+        : m_syllables(syllables), m_steps(std::move(steps)), m_notes(notes), m_m(m_steps.size()), m_n(notes.size()),
           m_breaths(breathsOf(notes, division))
     {
     }
@@ -172,11 +192,16 @@ private:
         }
     }
 
-    SyllableMark mark(std::size_t i) const { return m_syllables[i].mark; }
+    const Syllable& syllable(std::size_t i) const { return m_syllables[m_steps[i].syllable]; }
+    bool holdStep(std::size_t i) const { return m_steps[i].hold; }
+    SyllableMark mark(std::size_t i) const { return holdStep(i) ? SyllableMark::Continues : syllable(i).mark; }
 
-    // Syllable i sung on note j, the note before it used as `before`.
+    // Step i sung on note j, the note before it used as `before`.
     double singCost(std::size_t i, std::size_t j, State before) const
     {
+        if (holdStep(i))
+            return 0.0; // the text says so
+
         // Notes left unsung end where the singer's phrase starts, as much as notes sung do.
         // Where the melody shows no breaths nearby, a line may start anywhere.
         const double p = m_breaths.phrase[j];
@@ -217,8 +242,11 @@ private:
 
     double joinCost(std::size_t i) const
     {
+        // A held note is the syllable's alone.
+        if (holdStep(i) || (i > 0 && holdStep(i - 1)))
+            return kInfinity;
         switch (mark(i)) {
-        case SyllableMark::Continues: return kJoinInsideWord;
+        case SyllableMark::Continues: return syllable(i).elidable ? kJoinElided : kJoinInsideWord;
         case SyllableMark::Word: return kJoinWords;
         default: return kInfinity;
         }
@@ -226,20 +254,16 @@ private:
 
     Alignment readBack(std::size_t row, int state, double cost)
     {
-        Alignment a;
-        a.cost = cost;
-        a.noteOf.assign(m_m, std::nullopt);
-        a.joined.assign(m_m, false);
-        a.leftOver = m_m - row;
-        // Each note's use, for the line figures.
+        // Each note's use, for the line figures, and which steps joined the one before.
         std::vector<State> use(m_n, Unsung);
+        std::vector<bool> joined(m_m, false);
         std::size_t i = row;
         std::size_t j = m_n;
         auto s = static_cast<State>(state);
         while (j > 0 || i > 0) {
             const std::uint8_t f = from(i, j, s);
             if (f == kJoin) {
-                a.joined[i - 1] = true;
+                joined[i - 1] = true;
                 --i;
                 continue;
             }
@@ -251,34 +275,54 @@ private:
             --j;
             s = static_cast<State>(f);
         }
-        // Notes of syllables: walk forward, a joined syllable on the note of the one before.
-        std::size_t syllable = 0;
-        for (std::size_t note = 0; note < m_n && syllable < row; ++note) {
+        // Notes of steps: walk forward, a joined step on the note of the one before.
+        std::vector<std::optional<std::size_t>> noteOfStep(m_m);
+        std::size_t step = 0;
+        for (std::size_t note = 0; note < m_n && step < row; ++note) {
             if (use[note] != Sung)
                 continue;
-            a.noteOf[syllable++] = note;
-            while (syllable < row && a.joined[syllable])
-                a.noteOf[syllable++] = note;
+            noteOfStep[step++] = note;
+            while (step < row && joined[step])
+                noteOfStep[step++] = note;
         }
+        Alignment a;
+        a.cost = cost;
+        a.noteOf.assign(m_syllables.size(), std::nullopt);
+        a.joined.assign(m_syllables.size(), false);
+        for (std::size_t k = 0; k < m_m; ++k) {
+            if (m_steps[k].hold)
+                continue;
+            a.noteOf[m_steps[k].syllable] = noteOfStep[k];
+            a.joined[m_steps[k].syllable] = joined[k];
+        }
+        a.leftOver = static_cast<std::size_t>(std::count(a.noteOf.begin(), a.noteOf.end(), std::nullopt));
         a.joinedCount = static_cast<std::size_t>(std::count(a.joined.begin(), a.joined.end(), true));
-        a.lines = linesOf(a, use);
+        a.lines = linesOf(noteOfStep, joined, use);
         return a;
     }
 
-    std::vector<AlignedLine> linesOf(const Alignment& a, const std::vector<State>& use) const
+    std::vector<AlignedLine> linesOf(const std::vector<std::optional<std::size_t>>& noteOf,
+        const std::vector<bool>& joined, const std::vector<State>& use) const
     {
         std::vector<AlignedLine> lines;
         for (std::size_t i = 0; i < m_m; ++i) {
-            if (i == 0 || startsLine(mark(i)))
-                lines.push_back({i});
+            if (!holdStep(i)) {
+                if (i == 0 || startsLine(mark(i)))
+                    lines.push_back({m_steps[i].syllable});
+                ++lines.back().syllables;
+            }
             AlignedLine& line = lines.back();
-            ++line.syllables;
-            if (!a.noteOf[i])
+            if (!noteOf[i])
                 continue; // the report counts those left over on their own
-            const std::size_t j = *a.noteOf[i];
-            if (a.joined[i]) {
+            const std::size_t j = *noteOf[i];
+            if (joined[i]) {
                 ++line.joined;
                 line.cost += joinCost(i);
+                continue;
+            }
+            if (holdStep(i)) {
+                ++line.held;
+                ++line.notes;
                 continue;
             }
             ++line.notes;
@@ -286,14 +330,14 @@ private:
             // a melody without rests gives no reason to start elsewhere.
             const State before = j > 0 ? use[j - 1] : Unsung;
             line.cost += singCost(i, j, before);
-            if (i == line.firstSyllable)
+            if (m_steps[i].syllable == line.firstSyllable)
                 line.offPhrase = before != Unsung && m_breaths.phrase[j] < 0.5 && breathNear(j);
-            // The notes between this syllable and the next one of the line: held, or unsung
+            // The notes between this step and the next one of the line: held, or unsung
             // inside the line. What follows a line's last syllable is the song's, not the line's.
             const bool lastOfLine = i + 1 >= m_m || startsLine(mark(i + 1));
-            if (lastOfLine || !a.noteOf[i + 1])
+            if (lastOfLine || !noteOf[i + 1])
                 continue;
-            for (std::size_t k = j + 1; k < *a.noteOf[i + 1]; ++k) {
+            for (std::size_t k = j + 1; k < *noteOf[i + 1]; ++k) {
                 if (use[k] == Held) {
                     ++line.held;
                     ++line.notes;
@@ -320,6 +364,7 @@ private:
     }
 
     std::span<const Syllable> m_syllables;
+    std::vector<Step> m_steps;
     std::span<const MelodyNote> m_notes;
     std::size_t m_m;
     std::size_t m_n;
@@ -329,11 +374,21 @@ private:
 
 } // namespace
 
+std::vector<bool> phraseStarts(std::span<const MelodyNote> notes, int division)
+{
+    const Breaths breaths = breathsOf(notes, division);
+    std::vector<bool> out(notes.size());
+    for (std::size_t j = 0; j < notes.size(); ++j)
+        out[j] = breaths.phrase[j] >= 0.5;
+    return out;
+}
+
 Alignment alignSyllables(std::span<const Syllable> syllables, std::span<const MelodyNote> notes, int division)
 {
-    if ((syllables.size() + 1) > kMaxCells / (notes.size() + 1))
+    std::vector<Step> steps = stepsOf(syllables);
+    if ((steps.size() + 1) > kMaxCells / (notes.size() + 1))
         return onePerNote(syllables, notes);
-    return Aligner(syllables, notes, division).run();
+    return Aligner(syllables, std::move(steps), notes, division).run();
 }
 
 } // namespace tw::lyrics

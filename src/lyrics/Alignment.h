@@ -46,4 +46,8 @@ struct Alignment {
 // whole in bounded memory go one syllable per note.
 Alignment alignSyllables(std::span<const Syllable> syllables, std::span<const MelodyNote> notes, int division);
 
+// For each note, whether the melody clearly breathes before it (a rest well above its usual
+// one, or a long note before): where a singer's phrase starts. The first note starts one.
+std::vector<bool> phraseStarts(std::span<const MelodyNote> notes, int division);
+
 } // namespace tw::lyrics

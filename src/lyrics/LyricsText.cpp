@@ -1,6 +1,7 @@
 // Reading and writing the lyrics panel's text.
 #include "LyricsText.h"
 
+#include "Elisions.h"
 #include "SongText.h"
 #include "SyllableSplitter.h"
 #include "Utf8.h"
@@ -16,7 +17,21 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' ||
 struct Piece {
     std::string text;
     std::size_t offset; // in the word
+    bool elidable = false; // the break before it was "~"
+    std::size_t holds = 0;
 };
+
+bool isBreakMark(char32_t c) { return c == U'-' || c == U'~'; }
+
+// The "_" ending a piece are its holds, when something else stands before them.
+void takeHolds(Piece& piece)
+{
+    const std::size_t kept = piece.text.find_last_not_of('_');
+    if (kept == std::string::npos)
+        return;
+    piece.holds = piece.text.size() - kept - 1;
+    piece.text.resize(kept + 1);
+}
 
 // The syllables of one word as written; `breaks` tells whether the word had a break.
 std::vector<Piece> wordPieces(std::string_view word, bool* hadBreak = nullptr)
@@ -37,42 +52,49 @@ std::vector<Piece> wordPieces(std::string_view word, bool* hadBreak = nullptr)
     bool broke = false;
     std::size_t i = 0;
     while (i < cps.size()) {
-        if (cps[i] != U'-') {
+        if (!isBreakMark(cps[i])) {
             appendUtf8(current.text, cps[i]);
             ++i;
             continue;
         }
+        const char mark = static_cast<char>(cps[i]);
         std::size_t j = i;
-        while (j < cps.size() && cps[j] == U'-')
+        while (j < cps.size() && cps[j] == cps[i])
             ++j;
         const std::size_t run = j - i;
-        const bool between = i > 0 && j < cps.size() && isLetter(cps[i - 1]) && isLetter(cps[j]);
+        // A held syllable's "_" stand between its letters and the break.
+        std::size_t letterBefore = i;
+        while (letterBefore > 0 && cps[letterBefore - 1] == U'_')
+            --letterBefore;
+        const bool between = letterBefore > 0 && j < cps.size() && isLetter(cps[letterBefore - 1]) && isLetter(cps[j]);
         if (between) {
-            current.text.append(run / 2, '-');
+            current.text.append(run / 2, mark);
             if (run % 2 == 1) {
+                takeHolds(current);
                 out.push_back(std::move(current));
-                current = Piece{"", offsets[j]};
+                current = Piece{"", offsets[j], mark == '~'};
                 broke = true;
             }
         } else {
-            current.text.append((run + 1) / 2, '-');
+            current.text.append((run + 1) / 2, mark);
         }
         i = j;
     }
+    takeHolds(current);
     out.push_back(std::move(current));
     if (hadBreak)
         *hadBreak = broke;
     return out;
 }
 
-// A syllable as the text writes it: each hyphen of its own doubled.
+// A syllable as the text writes it: each hyphen and tilde of its own doubled.
 std::string escaped(std::string_view syllable)
 {
     std::string out;
     for (char c : syllable) {
         out.push_back(c);
-        if (c == '-')
-            out.push_back('-');
+        if (c == '-' || c == '~')
+            out.push_back(c);
     }
     return out;
 }
@@ -103,12 +125,19 @@ std::vector<Syllable> parseSyllables(std::string_view text)
                 std::size_t j = i;
                 while (j < line.size() && !isSpace(line[j]))
                     ++j;
-                std::vector<Piece> pieces = wordPieces(line.substr(i, j - i));
+                const std::string_view word = line.substr(i, j - i);
+                if (!out.empty() && word.find_first_not_of('_') == std::string_view::npos) {
+                    out.back().holds += word.size(); // "_" alone: the syllable before held on
+                    i = j;
+                    continue;
+                }
+                std::vector<Piece> pieces = wordPieces(word);
                 for (std::size_t k = 0; k < pieces.size(); ++k) {
                     SyllableMark mark = SyllableMark::Continues;
                     if (k == 0)
                         mark = !firstWord ? SyllableMark::Word : verseStart ? SyllableMark::Verse : SyllableMark::Line;
-                    out.push_back({std::move(pieces[k].text), mark, pos + i + pieces[k].offset});
+                    out.push_back({std::move(pieces[k].text), mark, pos + i + pieces[k].offset, pieces[k].holds,
+                        pieces[k].elidable});
                 }
                 firstWord = false;
                 verseStart = false;
@@ -164,13 +193,16 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter)
             out.append(word);
             continue;
         }
-        for (std::size_t k = 0; k < syllables.size(); ++k)
-            out += (k ? "-" : "") + escaped(syllables[k]);
+        for (std::size_t k = 0; k < syllables.size(); ++k) {
+            if (k > 0)
+                out += mayElide(splitter.language(), syllables, k) ? "~" : "-";
+            out += escaped(syllables[k]);
+        }
     }
     return out;
 }
 
-std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding)
+std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, std::vector<Tick>* ticks)
 {
     std::string out;
     bool any = false;
@@ -217,6 +249,11 @@ std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding)
         }
         // Spaces inside a lyric (a whole phrase on one note) become the words' spaces.
         out += escaped(s);
+        if (ticks) {
+            for (std::size_t k = 0; k < s.size(); ++k)
+                if (!isSpace(s[k]) && (k == 0 || isSpace(s[k - 1])))
+                    ticks->push_back(lyric.tick);
+        }
         any = true;
     }
     if (any)

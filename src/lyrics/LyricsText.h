@@ -1,6 +1,9 @@
 // The lyrics panel's text: the whole song's words, a line per sung line, a blank line between
 // verses, "-" between the syllables of a word and "--" for a hyphen of the word itself; read
-// into syllables, split by the splitter, and written back from the song's lyrics.
+// into syllables, split by the splitter, and written back from the song's lyrics. Two marks
+// help placing: "~" between syllables a singer may sing as one ("ev-er~y"; "~~" is a tilde of
+// the word), and "_" after a syllable for each further note it is held over ("love__", or a
+// word of "_" alone after it).
 #pragma once
 
 #include "model/Encodings.h"
@@ -27,6 +30,8 @@ struct Syllable {
     std::string text;   // UTF-8, as sung and shown: a "--" of the text is one "-" here
     SyllableMark mark;
     std::size_t offset; // byte offset in the text where it begins
+    std::size_t holds = 0;  // further notes it is held over ("_")
+    bool elidable = false;  // may be sung on the note of the syllable before ("~" before it)
     bool operator==(const Syllable&) const = default;
 };
 
@@ -44,15 +49,17 @@ std::size_t syllableAtOffset(const std::vector<Syllable>& syllables, std::size_t
 // The lyric text the song stores for a syllable: its mark, then its text (UTF-8).
 std::string lyricText(const Syllable& syllable);
 
-// "Split": every word that has no break yet split into its sung syllables; words with a
-// break stay as written, and lines, blank lines and spacing are kept. One word out for each
-// word in.
+// "Split": every word that has no break yet split into its sung syllables, with "~" where a
+// singer may sing two as one (mayElide); words with a break stay as written, and lines,
+// blank lines and spacing are kept. One word out for each word in.
 std::string splitText(std::string_view text, const SyllableSplitter& splitter);
 
 // The song's lyrics as text, in slot order: a lyric beginning with "\" starts a verse, one
 // beginning with "/" a line, one beginning with a space (or after a lyric that ends with one)
 // a word; any other continues the word before, joined with "-". A hyphen inside a syllable is
 // written "--".
-std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding = kDefaultEncoding);
+// `ticks`, when given, gets the tick of each syllable the text holds, in order.
+std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding = kDefaultEncoding,
+    std::vector<Tick>* ticks = nullptr);
 
 } // namespace tw::lyrics

@@ -5,9 +5,12 @@
 #include "lyrics/Placement.h"
 #include "lyrics/SongText.h"
 #include "textcodec/SongConverters.h"
+#include "lyrics/LineFit.h"
 #include "ui/EditHistory.h"
+#include "ui/LyricsTextEdit.h"
 #include "ui/UiTexts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -45,7 +48,7 @@ LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(co
     });
     column->addLayout(top);
 
-    m_text = new QPlainTextEdit(body);
+    m_text = new LyricsTextEdit(body);
     m_text->setObjectName(QStringLiteral("LyricsText"));
     m_text->setPlaceholderText(qs(kLyricsPlaceholder));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -73,6 +76,13 @@ LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(co
     connect(m_split, &QPushButton::clicked, this, &LyricsPanel::split);
     connect(m_place, &QPushButton::clicked, this, &LyricsPanel::placeLyrics);
     connect(m_text, &QPlainTextEdit::textChanged, this, &LyricsPanel::updateCount);
+    // Aligning a whole text takes some milliseconds: the fit waits for typing to pause.
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(300);
+    connect(&m_fitTimer, &QTimer::timeout, this, &LyricsPanel::refreshFit);
+    addTextAction(QStringLiteral("MergeSyllable"), kMergeSyllable, kMergeSyllableShortcut, &LyricsPanel::mergeSyllable);
+    addTextAction(QStringLiteral("SplitSyllable"), kSplitSyllable, kSplitSyllableShortcut, &LyricsPanel::splitSyllable);
+    addTextAction(QStringLiteral("HoldSyllable"), kHoldSyllable, kHoldSyllableShortcut, &LyricsPanel::holdSyllable);
     chooseLanguage(lyrics::defaultLanguage({}, QLocale::system().name().toStdString()));
     updateCount();
 }
@@ -147,8 +157,31 @@ void LyricsPanel::split()
     cursor.insertText(splitText);
 }
 
+void LyricsPanel::addTextAction(QString objectName, std::string_view text, std::string_view shortcut,
+    void (LyricsPanel::*slot)())
+{
+    auto* action = new QAction(qs(text), m_text);
+    action->setObjectName(objectName);
+    action->setShortcut(QKeySequence(qs(shortcut), QKeySequence::PortableText));
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    m_text->addAction(action);
+}
+
+void LyricsPanel::refreshFit()
+{
+    m_fitTimer.stop();
+    if (!m_song.Lyrics().created() || m_song.MelodyTrack <= 0) {
+        m_text->setFits({});
+        return;
+    }
+    m_text->setFits(lyrics::fitText(m_song, m_song.MelodyTrack, m_song.Current(), m_text->toPlainText().toStdString(),
+        m_song.SongLength).lines);
+}
+
 void LyricsPanel::updateCount()
 {
+    m_fitTimer.start();
     if (!m_song.Lyrics().created()) {
         m_count->setText(QString());
         return;
@@ -172,6 +205,80 @@ LyricsPanel::SyllablesFromCursor LyricsPanel::syllablesFromCursor() const
     return out;
 }
 
+std::size_t LyricsPanel::cursorOffset() const
+{
+    return static_cast<std::size_t>(m_text->toPlainText().left(m_text->textCursor().position()).toUtf8().size());
+}
+
+int LyricsPanel::positionOf(std::size_t offset) const
+{
+    const QByteArray utf8 = m_text->toPlainText().toUtf8();
+    return static_cast<int>(QString::fromUtf8(utf8.left(static_cast<qsizetype>(offset))).size());
+}
+
+std::optional<std::size_t> LyricsPanel::syllableAtCursor(const std::vector<lyrics::Syllable>& syllables) const
+{
+    const std::size_t at = cursorOffset();
+    std::size_t k = lyrics::syllableAtOffset(syllables, at + 1); // the first starting after the cursor
+    if (k == 0)
+        return std::nullopt;
+    return k - 1;
+}
+
+void LyricsPanel::mergeSyllable()
+{
+    const std::string text = m_text->toPlainText().toStdString();
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(text);
+    const std::optional<std::size_t> k = syllableAtCursor(syllables);
+    if (!k || *k + 1 >= syllables.size() || syllables[*k + 1].mark != lyrics::SyllableMark::Continues) {
+        m_notice(qs(kNothingToMerge));
+        return;
+    }
+    // The break is the last character before the next syllable: the "-" or "~" of an odd run.
+    const std::size_t mark = syllables[*k + 1].offset - 1;
+    QTextCursor cursor(m_text->document());
+    cursor.setPosition(positionOf(mark));
+    cursor.setPosition(positionOf(mark + 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_text->setTextCursor(cursor);
+}
+
+void LyricsPanel::splitSyllable()
+{
+    const QString text = m_text->toPlainText();
+    const int at = m_text->textCursor().position();
+    if (at <= 0 || at >= text.size() || !text[at - 1].isLetter() || !text[at].isLetter()) {
+        m_notice(qs(kNothingToSplit));
+        return;
+    }
+    m_text->textCursor().insertText(QStringLiteral("-"));
+}
+
+void LyricsPanel::holdSyllable()
+{
+    const std::string text = m_text->toPlainText().toStdString();
+    const std::vector<lyrics::Syllable> syllables = lyrics::parseSyllables(text);
+    const std::optional<std::size_t> k = syllableAtCursor(syllables);
+    if (!k) {
+        m_notice(qs(kNoSyllableToHold));
+        return;
+    }
+    // After the syllable and its holds: before the break to the next syllable of its word,
+    // else at the end of the word.
+    std::size_t end = 0;
+    if (*k + 1 < syllables.size() && syllables[*k + 1].mark == lyrics::SyllableMark::Continues) {
+        end = syllables[*k + 1].offset - 1;
+    } else {
+        end = text.find_first_of(" \t\r\n", syllables[*k].offset);
+        if (end == std::string::npos)
+            end = text.size();
+    }
+    QTextCursor cursor(m_text->document());
+    cursor.setPosition(positionOf(end));
+    cursor.insertText(QStringLiteral("_"));
+    m_text->setTextCursor(cursor);
+}
+
 void LyricsPanel::selectSyllable(const std::vector<lyrics::Syllable>& syllables, std::size_t index)
 {
     const QByteArray utf8 = m_text->toPlainText().toUtf8();
@@ -187,7 +294,7 @@ void LyricsPanel::selectSyllable(const std::vector<lyrics::Syllable>& syllables,
     // The syllable as written runs to the next one, less the spacing and break hyphens.
     std::size_t end = index + 1 < syllables.size() ? syllables[index + 1].offset : static_cast<std::size_t>(utf8.size());
     end = std::min(end, static_cast<std::size_t>(utf8.size()));
-    while (end > syllables[index].offset && std::string_view(" \t\r\n-").find(utf8[static_cast<qsizetype>(end - 1)]) != std::string_view::npos)
+    while (end > syllables[index].offset && std::string_view(" \t\r\n-~_").find(utf8[static_cast<qsizetype>(end - 1)]) != std::string_view::npos)
         --end;
     // The cursor at the start, so that the next pass starts from this syllable.
     cursor.setPosition(position(end));

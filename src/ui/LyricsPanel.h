@@ -9,13 +9,16 @@
 #include "lyrics/Placement.h"
 #include "lyrics/SyllableSplitter.h"
 #include "model/Song.h"
+#include "ui/LyricsTextEdit.h"
 
 #include <QDockWidget>
+#include <QTimer>
 
 #include <functional>
 #include <map>
 #include <string_view>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -43,8 +46,12 @@ public:
     void songLoaded();
     // The song's texts are read in another encoding: its lyrics again as text.
     void textsReread();
-    // The current slot or the melody changed: the count follows.
+    // The current slot or the melody changed: the count follows at once, the fit of each line
+    // once the text or the slot rests for a moment.
     void updateCount();
+    // Works out at once how each line of the text fits the melody (LyricsFit beside the text).
+    void refreshFit();
+    LyricsTextEdit* lyricsEditor() const { return m_text; }
     // The chosen language's code, "en_US".
     QString languageCode() const;
 
@@ -60,6 +67,13 @@ public:
     void placeRestFromHere();
     // Removes every lyric from the current slot on, as one step.
     void clearLyricsFromHere();
+
+    // Edits of the text at its cursor, through the editor's own undo: the syllable there
+    // merged with the next one of its word, split in two at the cursor, or held over one more
+    // note ("_").
+    void mergeSyllable();
+    void splitSyllable();
+    void holdSyllable();
 
     // The text's syllables, and the one placing starts from: the one at the cursor, or the
     // first when the cursor is at either end of the text.
@@ -87,16 +101,23 @@ private:
     void place(const std::vector<lyrics::Syllable>& syllables, std::size_t first, Slot replaceFrom,
         std::string_view step);
     void chooseLanguage(const lyrics::Language& language);
+    void addTextAction(QString objectName, std::string_view text, std::string_view shortcut, void (LyricsPanel::*slot)());
+    // The cursor's place in the text's UTF-8 bytes, and back.
+    std::size_t cursorOffset() const;
+    int positionOf(std::size_t offset) const;
+    // The index of the syllable the cursor is in, or nothing before the first.
+    std::optional<std::size_t> syllableAtCursor(const std::vector<lyrics::Syllable>& syllables) const;
 
     Song& m_song;
     EditHistory& m_history;
     std::function<void(const QString&)> m_notice;
     QComboBox* m_language = nullptr;
-    QPlainTextEdit* m_text = nullptr;
+    LyricsTextEdit* m_text = nullptr;
     QPushButton* m_split = nullptr;
     QPushButton* m_place = nullptr;
     QPushButton* m_tap = nullptr;
     QLabel* m_count = nullptr;
+    QTimer m_fitTimer;
     std::map<std::string, std::unique_ptr<lyrics::SyllableSplitter>, std::less<>> m_splitters;
 };
 

@@ -120,6 +120,27 @@ inline constexpr std::string_view kNoMelodyToPlaceOn =
 inline constexpr std::string_view kNoSyllablesToPlace = "There are no syllables to place: type or paste the words first.";
 inline constexpr std::string_view kNoSyllablesLeftToPlace = "The text has no syllables after the ones before this one.";
 inline constexpr std::string_view kNoLyricsFromHere = "There are no lyrics from here on.";
+inline constexpr std::string_view kMergeSyllable = "&Merge With Next Syllable";
+inline constexpr std::string_view kMergeSyllableShortcut = "Ctrl+Shift+M";
+inline constexpr std::string_view kSplitSyllable = "S&plit Syllable Here";
+inline constexpr std::string_view kSplitSyllableShortcut = "Ctrl+Shift+K";
+inline constexpr std::string_view kHoldSyllable = "&Hold Over Next Note";
+inline constexpr std::string_view kHoldSyllableShortcut = "Ctrl+Shift+H";
+inline constexpr std::string_view kNothingToMerge = "Only syllables of one word merge: the next one starts another word.";
+inline constexpr std::string_view kNothingToSplit = "Put the cursor between two letters of a syllable to split it.";
+inline constexpr std::string_view kNoSyllableToHold = "Put the cursor on the syllable to hold.";
+// The fit column's tooltip for a line.
+inline QString fitToolTip(std::size_t needs, std::size_t notes, bool placed)
+{
+    if (!placed)
+        return QStringLiteral("No melody notes are left for this line.");
+    if (needs == notes)
+        return QStringLiteral("%1 syllables and holds on %2 notes: they fit.").arg(needs).arg(notes);
+    return QStringLiteral("%1 syllables and holds on %2 notes. Mark a held note with \"_\" after its syllable, "
+                          "or a syllable sung with the one before with \"~\".")
+        .arg(needs)
+        .arg(notes);
+}
 inline QString syllablesAgainstNotes(std::size_t syllables, std::size_t notes)
 {
     return QStringLiteral("%1 %2, %3 %4 from the current slot")

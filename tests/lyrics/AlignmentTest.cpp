@@ -149,6 +149,33 @@ TEST(Alignment, AWordSungInFewerNotesThanItsSyllablesSharesOne)
     EXPECT_EQ(a.noteOf[5], next + 1);
 }
 
+TEST(Alignment, TheTextsMarksDecideHeldNotesAndJoins)
+{
+    // "Glo_-ri-a" holds its first syllable over the second note; "ev-er~y" may be sung
+    // "ev-ery" and is, where the melody has a note fewer.
+    Melody m;
+    m.notes_(4, 1).rest(1);
+    const std::size_t line2 = m.next();
+    m.notes_(3, 1).rest(1);
+    const std::size_t line3 = m.next();
+    m.notes_(2, 1);
+    const Alignment a = alignSyllables(parseSyllables("Glo_-ri-a\nev-er~y day\nso long"), m.notes, kDivision);
+    ASSERT_EQ(a.noteOf.size(), 9u);
+    EXPECT_EQ(a.noteOf[0], 0u);
+    EXPECT_EQ(a.noteOf[1], 2u);
+    EXPECT_EQ(a.noteOf[2], 3u);
+    EXPECT_EQ(a.noteOf[3], line2);
+    EXPECT_EQ(a.noteOf[4], line2 + 1);
+    EXPECT_TRUE(a.joined[5]) << "the join falls on the marked break";
+    EXPECT_EQ(a.noteOf[6], line2 + 2);
+    EXPECT_EQ(a.noteOf[7], line3);
+    ASSERT_EQ(a.lines.size(), 3u);
+    EXPECT_EQ(a.lines[0].held, 1u);
+    EXPECT_EQ(a.lines[0].notes, 4u);
+    EXPECT_FALSE(a.lines[0].uncertain());
+    EXPECT_FALSE(a.lines[1].uncertain());
+}
+
 TEST(Alignment, APickupStartsItsLine)
 {
     // The second line starts on an upbeat eighth after a rest, before the bar.

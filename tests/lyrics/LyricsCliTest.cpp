@@ -49,7 +49,7 @@ TEST_F(LyricsCliTest, SyllablesPrintsTheTextSplitWithItsLinesAndSpacing)
     };
     const Case cases[] = {
         {"en_US", "Twinkle, twinkle,  little star,\r\n\r\nHow I won-der\n", "Twin-kle, twin-kle,  lit-tle star,\r\n\r\nHow I won-der\n"},
-        {"fr_FR", "\xEF\xBB\xBFLa vie en rose", "La vie en ro-se"},
+        {"fr_FR", "\xEF\xBB\xBFLa vie en rose", "La vie en ro~se"}, // the mute "e", often not sung,
         {"de_DE", "Stille Nacht, heilige Nacht", "Stil-le Nacht, hei-li-ge Nacht"},
         {"es_ES", "B\xC3\xA9same mucho", "B\xC3\xA9-sa-me mu-cho"},
     };

@@ -36,11 +36,29 @@ TEST(LyricsText, SyllablesCarryTheMarksOfVersesLinesAndWords)
         {"l'a-mour", "\\l'a|mour"},
         {"\xC3\xA9-t\xC3\xA9", "\\\xC3\xA9|t\xC3\xA9"},
         {"1-2", "\\1-2"},
+        {"ev-er~y", "\\ev|er|y"},
+        {"a~~b no~", "\\a~b| no~"},
+        {"love__ me", "\\love| me"},
+        {"Glo_-ri-a _ _\nx_y", "\\Glo|ri|a|/x_y"},
         {"", ""},
         {"\n \n\t\n", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(asLyrics(c.text), c.lyrics) << c.text;
+}
+
+TEST(LyricsText, HeldNotesAndElisionsAreMarksOfTheSyllable)
+{
+    const std::vector<Syllable> s = parseSyllables("Glo__-ri~a _\nev-er~y day _");
+    ASSERT_EQ(s.size(), 7u);
+    const std::size_t holds[] = {2, 0, 1, 0, 0, 0, 1};
+    const bool elidable[] = {false, false, true, false, false, true, false};
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        EXPECT_EQ(s[k].holds, holds[k]) << s[k].text;
+        EXPECT_EQ(s[k].elidable, elidable[k]) << s[k].text;
+    }
+    EXPECT_EQ(s[0].text, "Glo");
+    EXPECT_EQ(s[3].mark, SyllableMark::Line) << "a word of \"_\" alone is no syllable";
 }
 
 TEST(LyricsText, TheCursorFindsTheSyllableItIsBefore)
@@ -74,6 +92,7 @@ TEST(LyricsText, SplitRewritesOnlyWordsWithoutBreaks)
         {"won-derful heaven", "won-derful hea-ven"}, // the user's break stands
         {"well--known evening", "well---known eve-ning"}, // its parts are sung apart: "well-" "known"
         {"-- ...", "-- ..."},
+        {"cruel finally poem", "cru~el fi-nal~ly po~em"}, // often sung shorter
         {"", ""},
     };
     for (const Case& c : cases)

@@ -79,10 +79,10 @@ inline Song loadSpec(const std::vector<TrackSpec>& tracks)
 }
 
 // A one-voice line: one note per listed slot, all at `pitch`.
-inline std::vector<Chord> line(const std::vector<Slot>& slots, int pitch = 67)
+inline std::vector<Chord> line(const std::vector<Slot>& at, int pitch = 67)
 {
     std::vector<Chord> chords;
-    for (Slot s : slots)
+    for (Slot s : at)
         chords.push_back({s, {pitch}});
     return chords;
 }

@@ -9,12 +9,15 @@
 #include "ui/ProblemsPanel.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
+#include "support/SongFixtures.h"
 #include "support/TestPaths.h"
 #include "support/qt/RecordingMessageBoxes.h"
 #include "support/qt/ScriptedFileDialog.h"
 #include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/LyricsPanel.h"
+#include "ui/LyricsTextEdit.h"
+#include "ui/UiTexts.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextCursor>
 
 #include <fstream>
@@ -215,6 +219,61 @@ TEST_F(LyricsPanelTest, PlacingReplacesAndTheRestIsPlacedOrClearedFromHere)
     EXPECT_EQ(window->menuItem("Undo")->text(), "&Undo Clear Lyrics From Here");
     trigger("Undo");
     EXPECT_EQ(song.Lyrics().nonEmpty(), again);
+}
+
+// Beside each line, its syllables against the notes of its phrase; the text's marks for a
+// held note and a merged or split syllable come from shortcuts on the text, not retyping.
+TEST_F(LyricsPanelTest, EachLineShowsHowItFitsItsPhraseAndShortcutsMendIt)
+{
+    const fs::path path = dir.path() / "two-phrases.mid";
+    writeFile(path, songBytes({{"Melody", 0, std::nullopt, line({0, 2, 4, 6, 16, 18, 20, 22})}}));
+    open(path);
+    trigger("LyricsText");
+    ui::LyricsTextEdit* edit = panel().lyricsEditor();
+    setText("Glo-ri-a\nin ex-cel-sis\n");
+    // The fit waits for the typing to pause.
+    for (int waited = 0; edit->fitText(0).isEmpty() && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(edit->fitText(0), "3 / 4");
+    EXPECT_TRUE(edit->fitMarked(0));
+    EXPECT_EQ(edit->fitText(1), "4 / 4");
+    EXPECT_FALSE(edit->fitMarked(1));
+    EXPECT_EQ(edit->fitColumn()->objectName(), "LyricsFit");
+
+    edit->setFocus();
+    const auto putCursor = [edit](int position) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    };
+    putCursor(1); // in "Glo"
+    QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->toPlainText(), "Glo_-ri-a\nin ex-cel-sis\n");
+    panel().refreshFit();
+    EXPECT_EQ(edit->fitText(0), "4 / 4");
+    EXPECT_FALSE(edit->fitMarked(0));
+
+    putCursor(static_cast<int>(edit->toPlainText().indexOf("ex")));
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->toPlainText(), "Glo_-ri-a\nin excel-sis\n");
+    putCursor(static_cast<int>(edit->toPlainText().indexOf("cel")));
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->toPlainText(), "Glo_-ri-a\nin ex-cel-sis\n");
+    edit->undo();
+    EXPECT_EQ(edit->toPlainText(), "Glo_-ri-a\nin excel-sis\n") << "the editor's own undo takes each back";
+
+    // Nothing to merge at a word's last syllable: the status bar says why.
+    putCursor(static_cast<int>(edit->toPlainText().indexOf("sis")));
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->toPlainText(), "Glo_-ri-a\nin excel-sis\n");
+    EXPECT_EQ(status(), QString::fromUtf8(ui::kNothingToMerge.data(), static_cast<qsizetype>(ui::kNothingToMerge.size())));
+
+    // Placed, the lines lie where they were put, held note and all.
+    putCursor(0);
+    panel().placeButton()->click();
+    panel().refreshFit();
+    EXPECT_EQ(edit->fitText(0), "4 / 4");
+    EXPECT_EQ(song.Lyrics().nonEmpty().size(), 6u);
 }
 
 // The lines a placement was unsure of head the Problems pane while the song holds them.

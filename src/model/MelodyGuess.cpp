@@ -33,6 +33,9 @@ char lowerByte(char c)
 
 bool mostly(std::size_t part, std::size_t whole) { return part * 100 >= whole * kMostlyPercent; }
 
+// Fewer onsets than that tell nothing of phrases.
+constexpr std::size_t kPhraseMinOnsets = 16;
+
 } // namespace
 
 bool nameSuggestsSinging(const std::string& name)
@@ -97,8 +100,19 @@ Score scoreOf(const TrackInfo& t, int lyricTrack)
         mark(6, MelodyReason::Named);
     if (voiceProgram(t.Program))
         mark(3, MelodyReason::Voice);
-    if (t.DrumNotes == 0 && mostly(t.SoloNotes, t.NoteCount) && mostly(t.NotesInSingingRange, t.NoteCount))
-        mark(2, MelodyReason::Line);
+    if (t.DrumNotes == 0 && mostly(t.SoloNotes, t.NoteCount) && mostly(t.NotesInSingingRange, t.NoteCount)) {
+        // Singers breathe: a breath every few notes, neither none (a pad, an ostinato) nor
+        // after most notes (a detached accompaniment).
+        const bool phrased = t.SampledOnsets >= kPhraseMinOnsets && t.Breaths * 100 >= t.SampledOnsets * 4 &&
+            t.Breaths * 100 <= t.SampledOnsets * 34;
+        if (phrased)
+            mark(4, MelodyReason::Phrases);
+        else
+            mark(2, MelodyReason::Line);
+    }
+    // A syllable's pace: sixteenths to half notes from one onset to the next.
+    if (s.points > 0 && t.MedianStep >= 25 && t.MedianStep <= 200)
+        s.points += 1;
     return s;
 }
 
@@ -131,6 +145,7 @@ std::string_view reasonText(MelodyReason reason)
     case MelodyReason::Named: return "named for singing";
     case MelodyReason::Voice: return "a voice instrument";
     case MelodyReason::Line: return "one line in the singing range";
+    case MelodyReason::Phrases: return "one line sung in phrases";
     case MelodyReason::None: break;
     }
     return {};

@@ -20,15 +20,16 @@ struct MelodyChoice {
 
 // The track to sing to, scored on what marks a sung line: the file's lyric events in it
 // (`lyricTrack`, 0 for none), a singing name (a "lead" of an instrument, "Lead Guitar", does
-// not count), a voice instrument (choir, voice, synth voice), and notes that mostly sound one
-// at a time (kMostly of them alone in their slot) and mostly lie from C3 to C6. Drums never,
+// not count), a voice instrument (choir, voice, synth voice), notes that mostly sound one
+// at a time (kMostly of them alone in their slot or doubled at the octave) and mostly lie from
+// C3 to C6, more so in phrases with breaths between them, and a syllable's pace. Drums never,
 // nor a track without notes; a track with none of the marks neither. Of equal scores: of
 // singing names the first, else the one with the most notes, else the first.
 MelodyChoice chooseMelody(const std::vector<TrackInfo>& tracks, int lyricTrack = 0);
 int guessMelody(const std::vector<TrackInfo>& tracks);
 
 // "named for singing", "holds the lyrics", "a voice instrument", "one line in the singing
-// range"; empty for none.
+// range", "one line sung in phrases"; empty for none.
 std::string_view reasonText(MelodyReason reason);
 
 // The share of a track's notes that "mostly" asks for, in percent.

@@ -7,7 +7,7 @@
 
 namespace tw {
 
-std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to)
+std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit)
 {
     std::vector<MelodyNote> out;
     if (track < 1 || track > static_cast<int>(song.TrackList.size()))
@@ -18,7 +18,7 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
     const int division = lyricDivision(song);
     std::vector<bool> open; // of each note of out: none of its notes was closed
     t.forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
-        if (s < from || s > to)
+        if (s < from || s > to || out.size() >= limit)
             return;
         // A slot's notes come in the order their note-ons were read, which is time order.
         const std::size_t firstOfSlot = out.size();
@@ -39,6 +39,11 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
             }
         }
     });
+    // A slot may have put one onset past the limit.
+    if (out.size() > limit) {
+        out.resize(limit);
+        open.resize(limit);
+    }
     for (std::size_t i = 0; i < out.size(); ++i)
         if (open[i])
             out[i].length = i + 1 < out.size() ? out[i + 1].tick - out[i].tick : division;

@@ -4,6 +4,7 @@
 
 #include "Song.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tw {
@@ -16,8 +17,8 @@ struct MelodyNote {
     bool operator==(const MelodyNote&) const = default;
 };
 
-// The notes of `track` whose onsets lie in slots from..to, in time order; none for a track
-// the song does not have.
-std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to);
+// The notes of `track` whose onsets lie in slots from..to, in time order, at most `limit` of
+// them; none for a track the song does not have.
+std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit = SIZE_MAX);
 
 } // namespace tw

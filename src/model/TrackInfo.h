@@ -18,6 +18,7 @@ enum class MelodyReason {
     Named,       // its name is a singing word
     Voice,       // its instrument is a voice
     Line,        // one line at a time, in a singer's range
+    Phrases,     // a line in a singer's range, in phrases with breaths between them
 };
 
 
@@ -33,14 +34,23 @@ struct TrackInfo {
     int LowestPitch = -1;  // -1 without notes
     int HighestPitch = -1;
 
-    // For the melody guess: notes alone in their slot, notes from C3 to C6, notes on channel 10.
+    // For the melody guess: notes of one line (alone in their slot, or doubled at the octave),
+    // notes from C3 to C6, notes on channel 10.
     std::size_t SoloNotes = 0;
     std::size_t NotesInSingingRange = 0;
     std::size_t DrumNotes = 0;
+    // And over its first kPhraseSample onsets (a chord once): their number, the breaths
+    // between them (a rest of half a beat or more, well above the track's usual one), and the
+    // median time from one onset to the next in hundredths of a beat.
+    std::size_t SampledOnsets = 0;
+    std::size_t Breaths = 0;
+    int MedianStep = 0;
 
     bool isDrums() const { return NoteCount > 0 && DrumNotes * 2 > NoteCount; }
     bool operator==(const TrackInfo&) const = default;
 };
+
+constexpr std::size_t kPhraseSample = 2000;
 
 // The singing range of the melody guess, C3 to C6 inclusive.
 constexpr int kSingingLowest = 48;

@@ -94,16 +94,19 @@ Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
     return firstTickOfSlot(s, division) + (m_onsets.empty() ? 0 : m_onsets[index]);
 }
 
-std::size_t TrackRec::soloSlots() const
+std::size_t TrackRec::oneLineNotes() const
 {
-    if (m_slotStart.empty())
-        return 0;
-    // Each slot's start against the next one's, the last slot's against the notes' end.
-    std::size_t solo = 0;
-    const std::size_t last = m_slotStart.size() - 1;
-    for (std::size_t g = 0; g < last; ++g)
-        solo += m_slotStart[g + 1] - m_slotStart[g] == 1u ? 1 : 0;
-    return solo + (m_notes.size() - m_slotStart[last] == 1 ? 1 : 0);
+    // Each slot's notes run from its start to the next slot's, the last slot's to the end.
+    std::size_t out = 0;
+    for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
+        const std::size_t first = m_slotStart[g];
+        const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
+        bool oneLine = true;
+        for (std::size_t k = first + 1; k < end && oneLine; ++k)
+            oneLine = m_notes[k].Pitch % 12 == m_notes[first].Pitch % 12;
+        out += oneLine ? end - first : 0;
+    }
+    return out;
 }
 
 void TrackRec::reserveNotes(std::size_t notes)

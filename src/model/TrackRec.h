@@ -155,8 +155,9 @@ public:
     std::size_t noteCount() const { return m_notes.size(); }
     // The tick of the note-on of the k-th note of slot s (numbered as in Slots(s).Notes).
     Tick onsetTick(Slot s, std::size_t k, int division) const;
-    // Slots holding exactly one note; the other counts of the survey.
-    std::size_t soloSlots() const;
+    // Notes of a single line: alone in their slot, or one pitch doubled at the octave. The
+    // other counts of the survey are kept as the notes are read.
+    std::size_t oneLineNotes() const;
     const NoteCounts& counts() const { return m_counts; }
 
     // The first slot after `after` that holds a note, if any.

@@ -20,6 +20,33 @@ std::vector<Chord> chords(const std::vector<Slot>& slots)
 const std::vector<Slot> kMany{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22};
 const std::vector<Slot> kFew{0, 4, 8, 12};
 
+// Five phrases of five eighth notes with a breath of two beats after each.
+std::vector<Slot> phrases()
+{
+    std::vector<Slot> out;
+    for (Slot p = 0; p < 5; ++p)
+        for (Slot k = 0; k < 5; ++k)
+            out.push_back(p * 18 + k * 2);
+    return out;
+}
+
+// Forty eighth notes without a breath.
+std::vector<Slot> unbroken()
+{
+    std::vector<Slot> out;
+    for (Slot k = 0; k < 40; ++k)
+        out.push_back(k * 2);
+    return out;
+}
+
+std::vector<Chord> octaves(const std::vector<Slot>& slots)
+{
+    std::vector<Chord> out;
+    for (Slot s : slots)
+        out.push_back({s, {67, 79}});
+    return out;
+}
+
 struct GuessCase {
     const char* what;
     std::vector<TrackSpec> tracks;
@@ -51,6 +78,11 @@ TEST(MelodyGuess, PicksTheTrackToSingTo)
         {"a synth lead neither", {{"Synth Lead", 0, 81, line(kFew)}, {"Oboe", 1, 68, line(kMany)}}, 2},
         {"a voice instrument beats a busier line", {{"Flute", 0, 73, line(kMany)}, {"", 1, 53, line(kFew)}}, 2},
         {"a choir in chords still sings", {{"Piano", 0, 0, chords(kMany)}, {"", 1, 52, chords(kFew)}}, 2},
+        {"a line doubled at the octave is one line", {{"Piano", 0, 0, chords(kMany)}, {"Flute", 1, 73, octaves(kFew)}}, 2},
+        {"a line that breathes beats a busier one that does not",
+            {{"Oboe", 0, 68, line(unbroken())}, {"Flute", 1, 73, line(phrases())}}, 2},
+        {"a singing name still beats a line that breathes",
+            {{"Flute", 0, 73, line(phrases())}, {"Vocal", 1, 0, line(unbroken())}}, 2},
     };
     for (const GuessCase& c : cases) {
         const Song song = loadSpec(c.tracks);
@@ -108,6 +140,9 @@ TEST(MelodyGuess, TheTrackHoldingTheLyricsIsSungAndTheReasonIsGiven)
     tracks[1].Program.reset();
     EXPECT_EQ(chooseMelody(tracks), (MelodyChoice{1, MelodyReason::Line}));
     EXPECT_EQ(reasonText(MelodyReason::Named), "named for singing");
+    const Song phrased = loadSpec({{"Oboe", 0, 68, line(unbroken())}, {"Flute", 1, 73, line(phrases())}});
+    EXPECT_EQ(phrased.MelodyGuessReason, MelodyReason::Phrases);
+    EXPECT_EQ(reasonText(MelodyReason::Phrases), "one line sung in phrases");
     EXPECT_EQ(texts::melodyStatus(6, "Vocal", reasonText(MelodyReason::Named)), "Melody: track 6, Vocal (named for singing)");
 }
 

@@ -115,7 +115,7 @@ TEST(TrackRec, SlotsBeyondThirtyTwoBitsReadAsAnyOther)
     t.forEachSlot([&](Slot s, std::span<const NoteRec>) { slots.push_back(s); });
     EXPECT_EQ(slots, (std::vector<Slot>{0, line - 1, line, line * 3}));
     EXPECT_THROW(t.addNote(line - 1, note(45)), RuntimeFailure); // an earlier slot than the last
-    EXPECT_EQ(t.soloSlots(), 3u);
+    EXPECT_EQ(t.oneLineNotes(), 3u);
 }
 
 // Notes on their slots' first ticks, then one off it, then on it again: each keeps its own

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace tw::lyrics {
@@ -32,12 +33,19 @@ constexpr double kWordOnPhrase = 1.2;
 constexpr double kInsideWordOnPhrase = 2.0;
 constexpr double kHold = 0.6;
 constexpr double kHoldOverBreath = 2.0;
+// A melisma runs over quick notes off the beat: a held note on a beat, or longer than the
+// one before it, more likely starts a syllable of its own.
+// A slur moves by step: a held note a leap away from the one before, too, more likely starts
+// its own syllable.
+constexpr double kHoldOnBeat = 0.3;
+constexpr double kHoldLonger = 0.3;
+constexpr double kHoldLeap = 0.15;
 // Notes left unsung come in passages (an intro, a fill, a solo): entering one costs, going
 // on with it costs little, so a long solo costs hardly more than a short fill.
 constexpr double kUnsungPassage = 0.5;
 constexpr double kUnsungGoesOn = 0.1;
 constexpr double kUnsungBeforeText = 0.02;
-constexpr double kLaterStart = 1.0; // the text starting after the note the user chose
+constexpr double kLaterStart = 2.0; // the text starting after the note the user chose
 constexpr double kUnsungWithoutBreath = 1.0; // a passage starting where the melody does not breathe
 constexpr double kUnsungInsideLine = 2.5;
 constexpr double kUnsungInsideGoesOn = 0.5;
@@ -53,6 +61,7 @@ bool startsLine(SyllableMark mark) { return mark == SyllableMark::Verse || mark 
 struct Breaths {
     std::vector<double> phrase;
     std::vector<bool> longBreak;
+    std::vector<bool> onBeat; // the note starts on a beat
     bool anyLongBreak = false; // after the first note
 };
 
@@ -78,7 +87,13 @@ Breaths breathsOf(std::span<const MelodyNote> notes, int division)
     const double usual = median(rests);
     const double breath = std::max(usual + 0.4, 3.0 * usual);
     const double longGap = std::max(2.0, 2.5 * median(gaps));
-    Breaths out{std::vector<double>(n, 1.0), std::vector<bool>(n, true)};
+    Breaths out{std::vector<double>(n, 1.0), std::vector<bool>(n, true), std::vector<bool>(n, false)};
+    // Within a 32nd of the beat: some files start every note a tick or two late.
+    const Tick unit = division > 0 ? division : 4;
+    for (std::size_t j = 0; j < n; ++j) {
+        const Tick off = ((notes[j].tick % unit) + unit) % unit;
+        out.onBeat[j] = std::min(off, unit - off) * 8 <= unit;
+    }
     for (std::size_t j = 1; j < n; ++j) {
         double p = std::clamp((rests[j] - usual) / (breath - usual), 0.0, 1.0);
         if (gaps[j] >= longGap) // a long note before: a singer breathes after it
@@ -123,7 +138,7 @@ class Aligner {
 public:
     Aligner(std::span<const Syllable> syllables, std::vector<Step> steps, std::span<const MelodyNote> notes, int division)
         : m_syllables(syllables), m_steps(std::move(steps)), m_notes(notes), m_m(m_steps.size()), m_n(notes.size()),
-          m_breaths(breathsOf(notes, division))
+          m_breaths(breathsOf(notes, division)), m_holdCost(holdCosts())
     {
     }
 
@@ -222,7 +237,23 @@ private:
     }
 
     // Note j held by syllable i - 1 (the next to sing is i).
-    double holdCost(std::size_t, std::size_t j) const { return kHold + kHoldOverBreath * m_breaths.phrase[j]; }
+    double holdCost(std::size_t, std::size_t j) const { return m_holdCost[j]; }
+
+    std::vector<double> holdCosts() const
+    {
+        std::vector<double> out(m_n);
+        for (std::size_t j = 0; j < m_n; ++j) {
+            double cost = kHold + kHoldOverBreath * m_breaths.phrase[j];
+            if (m_breaths.onBeat[j])
+                cost += kHoldOnBeat;
+            if (j > 0 && m_notes[j].length * 2 > m_notes[j - 1].length * 3)
+                cost += kHoldLonger;
+            if (j > 0 && std::abs(m_notes[j].pitch - m_notes[j - 1].pitch) > 2)
+                cost += kHoldLeap;
+            out[j] = cost;
+        }
+        return out;
+    }
 
     // Note j left unsung after a note used as `before`, syllable i next.
     double unsungCost(std::size_t i, std::size_t j, State before) const
@@ -369,6 +400,7 @@ private:
     std::size_t m_m;
     std::size_t m_n;
     Breaths m_breaths;
+    std::vector<double> m_holdCost; // by note
     std::vector<std::uint8_t> m_from; // by note, then syllable, then state
 };
 

@@ -179,9 +179,16 @@ void LyricsPanel::refreshFit()
         m_song.SongLength).lines);
 }
 
+void LyricsPanel::currentMoved()
+{
+    if (m_song.Current() != m_countedSlot)
+        updateCount();
+}
+
 void LyricsPanel::updateCount()
 {
     m_fitTimer.start();
+    m_countedSlot = m_song.Current();
     if (!m_song.Lyrics().created()) {
         m_count->setText(QString());
         return;

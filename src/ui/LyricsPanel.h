@@ -49,6 +49,9 @@ public:
     // The current slot or the melody changed: the count follows at once, the fit of each line
     // once the text or the slot rests for a moment.
     void updateCount();
+    // The window shows another current slot (a click, a key, a jump): the count and the fit
+    // follow when it moved.
+    void currentMoved();
     // Works out at once how each line of the text fits the melody (LyricsFit beside the text).
     void refreshFit();
     LyricsTextEdit* lyricsEditor() const { return m_text; }
@@ -118,6 +121,7 @@ private:
     QPushButton* m_tap = nullptr;
     QLabel* m_count = nullptr;
     QTimer m_fitTimer;
+    Slot m_countedSlot = -1; // the current slot the count was last made for
     std::map<std::string, std::unique_ptr<lyrics::SyllableSplitter>, std::less<>> m_splitters;
 };
 

@@ -545,6 +545,7 @@ void MainWindow::showNotice(const QString& text)
 void MainWindow::showPosition()
 {
     m_position->setText(songPosition(m_song));
+    m_lyricsPanel->currentMoved();
     if (m_preview) // shows the current slot's screen
         m_preview->currentChanged();
 }

@@ -17,6 +17,7 @@
 #include "ui/FileCommands.h"
 #include "ui/LyricsPanel.h"
 #include "ui/LyricsTextEdit.h"
+#include "ui/ScoreView.h"
 #include "ui/UiTexts.h"
 #include "ui/MainWindow.h"
 
@@ -274,6 +275,14 @@ TEST_F(LyricsPanelTest, EachLineShowsHowItFitsItsPhraseAndShortcutsMendIt)
     panel().refreshFit();
     EXPECT_EQ(edit->fitText(0), "4 / 4");
     EXPECT_EQ(song.Lyrics().nonEmpty().size(), 6u);
+
+    // The count follows the current slot when a key moves it.
+    song.Current() = 0;
+    panel().updateCount();
+    const QString atStart = panel().countLabel()->text();
+    QTest::keyClick(window->picture(), Qt::Key_Right);
+    ASSERT_EQ(song.Current(), 1);
+    EXPECT_NE(panel().countLabel()->text(), atStart);
 }
 
 // The lines a placement was unsure of head the Problems pane while the song holds them.

@@ -51,7 +51,7 @@ std::optional<std::string> readTextFile(const std::string& path, std::string& er
 }
 
 const lyrics::Language* chooseLanguage(const std::optional<std::string>& lang, std::string_view tagLine,
-    std::string& error)
+    std::string& error, std::string_view text)
 {
     if (lang) {
         const lyrics::Language* l = lyrics::findLanguage(*lang);
@@ -77,7 +77,7 @@ const lyrics::Language* chooseLanguage(const std::optional<std::string>& lang, s
             break;
         }
     }
-    return &lyrics::defaultLanguage(tagLine, locale);
+    return &lyrics::defaultLanguage(tagLine, locale, lyrics::kDictionaryFolder, text);
 }
 
 std::vector<lyrics::Syllable> sungSyllables(std::string_view text, const lyrics::Language& language)

@@ -22,10 +22,10 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string& e
 std::optional<std::string> readTextFile(const std::string& path, std::string& error);
 
 // The language of --lang when given (nothing, with `error`, for an unknown one or one whose
-// dictionary is not installed), else defaultLanguage of the song's "@L" line and the
-// environment's locale (LC_ALL, LC_MESSAGES, LANG).
+// dictionary is not installed), else defaultLanguage of the song's "@L" line, the text's
+// script and the environment's locale (LC_ALL, LC_MESSAGES, LANG).
 const lyrics::Language* chooseLanguage(const std::optional<std::string>& lang, std::string_view tagLine,
-    std::string& error);
+    std::string& error, std::string_view text = {});
 
 // The text's syllables as the window's Split then Place Lyrics see them: words without a
 // break split by the language's rules.

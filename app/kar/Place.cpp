@@ -82,7 +82,7 @@ int runPlace(const std::vector<std::string>& arguments)
         start = first.front();
     }
 
-    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
+    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error, *text);
     const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
     lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
         textcodec::songEncoder(song.Encoding));

@@ -35,14 +35,14 @@ int runSyllables(const std::vector<std::string>& args)
         return usageError("syllables", kUsage, files.empty() ? "give the text file" : "give one text file");
 
     std::string error;
-    const tw::lyrics::Language* language = chooseLanguage(lang, "", error);
-    if (!language)
+    if (lang && !chooseLanguage(lang, "", error))
         return usageError("syllables", kUsage, error);
     const std::optional<std::string> text = readTextFile(files[0], error);
     if (!text) {
         std::fprintf(stderr, "tunewright-kar syllables: %s\n", error.c_str());
         return kExitFailed;
     }
+    const tw::lyrics::Language* language = chooseLanguage(lang, "", error, *text);
     const tw::lyrics::SyllableSplitter splitter(*language);
     if (!writeOut(tw::lyrics::splitText(*text, splitter)) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "tunewright-kar syllables: cannot write to standard output\n");

@@ -85,7 +85,7 @@ int runTap(const std::vector<std::string>& arguments)
         song.MelodyTrack = static_cast<int>(*track);
     }
 
-    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error);
+    const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error, *text);
     const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
     std::vector<double> songSeconds;
     songSeconds.reserve(taps->size());

@@ -11,7 +11,8 @@ namespace {
 
 bool isVowel(char32_t c)
 {
-    static constexpr std::u32string_view kVowels = U"aeiouàáâãäåæèéêëìíîïòóôõöøùúûüœ";
+    static constexpr std::u32string_view kVowels = U"aeiouàáâãäåæèéêëìíîïòóôõöøùúûüœ"
+                                                   U"аеёиоуыэюяіїє" U"αεηιουωάέήίόύώϊϋΐΰ";
     return kVowels.find(toLower(c)) != std::u32string_view::npos;
 }
 
@@ -60,7 +61,10 @@ bool mayElide(const Language& language, const std::vector<std::string>& syllable
     const std::u32string after = lettersOf(syllables[k]);
     if (before.empty() || after.empty())
         return false;
-    if (isVowel(before.back()) && isVowel(after.front())) // two vowels meet: "cru-el", "po-em"
+    // Two vowels meet: "cru-el", "po-em"; a Cyrillic vowel that starts with a "y" sound
+    // ("мо-я") is a syllable of its own.
+    static constexpr std::u32string_view kIotated = U"яюеёїє";
+    if (isVowel(before.back()) && isVowel(after.front()) && kIotated.find(after.front()) == std::u32string_view::npos)
         return true;
     switch (language.rules) {
     case RuleFamily::English: return englishWeak(before, after);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ private:
     struct Free {
         void operator()(_HyphenDict* dict) const;
     };
+    // The word in the dictionary's one-byte character set (KOI8-R, ISO8859-7...), one byte a
+    // letter; nothing when a letter has no byte there.
+    std::optional<std::string> inDictionaryCharset(const std::u32string& lowerWord) const;
+
     std::unique_ptr<_HyphenDict, Free> m_dict;
-    bool m_utf8 = true; // else the dictionary is in ISO-8859-1
+    bool m_utf8 = true;
+    std::string m_charset; // of a dictionary not in UTF-8, as its first line names it
 };
 
 } // namespace tw::lyrics

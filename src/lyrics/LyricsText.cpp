@@ -171,7 +171,7 @@ std::string lyricText(const Syllable& syllable)
     return syllable.text;
 }
 
-std::string splitText(std::string_view text, const SyllableSplitter& splitter)
+std::string splitText(std::string_view text, const SyllableSplitter& splitter, std::set<const Language*>* others)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
@@ -188,7 +188,7 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter)
         i = j;
         bool hadBreak = false;
         const std::vector<Piece> asWritten = wordPieces(word, &hadBreak);
-        const std::vector<std::string> syllables = hadBreak ? std::vector<std::string>{} : splitter.splitWord(asWritten.front().text);
+        const std::vector<std::string> syllables = hadBreak ? std::vector<std::string>{} : splitter.splitWord(asWritten.front().text, others);
         if (syllables.size() < 2) {
             out.append(word);
             continue;

@@ -6,10 +6,12 @@
 // word of "_" alone after it).
 #pragma once
 
+#include "Language.h"
 #include "model/Encodings.h"
 
 #include "model/Song.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +54,10 @@ std::string lyricText(const Syllable& syllable);
 // "Split": every word that has no break yet split into its sung syllables, with "~" where a
 // singer may sing two as one (mayElide); words with a break stay as written, and lines,
 // blank lines and spacing are kept. One word out for each word in.
-std::string splitText(std::string_view text, const SyllableSplitter& splitter);
+// Words of another script than the language's are split by their script's language, which
+// goes into `others`.
+std::string splitText(std::string_view text, const SyllableSplitter& splitter,
+    std::set<const Language*>* others = nullptr);
 
 // The song's lyrics as text, in slot order: a lyric beginning with "\" starts a verse, one
 // beginning with "/" a line, one beginning with a space (or after a lyric that ends with one)

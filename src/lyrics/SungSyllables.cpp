@@ -26,6 +26,11 @@ std::u32string_view vowelLetters(RuleFamily rules)
         return U"aeiouy\u00E4\u00F6\u00FC";
     case RuleFamily::Spanish:
         return U"aeiouy\u00E1\u00E9\u00ED\u00F3\u00FA\u00FC";
+    case RuleFamily::Cyrillic:
+        return U"\u0430\u0435\u0451\u0438\u043E\u0443\u044B\u044D\u044E\u044F\u0456\u0457\u0454";
+    case RuleFamily::Greek:
+        return U"\u03B1\u03B5\u03B7\u03B9\u03BF\u03C5\u03C9\u03AC\u03AD\u03AE\u03AF\u03CC\u03CD\u03CE"
+               U"\u03CA\u03CB\u0390\u03B0";
     case RuleFamily::Romance:
     case RuleFamily::Germanic:
     case RuleFamily::Generic:
@@ -168,11 +173,28 @@ private:
         case RuleFamily::Spanish:
         case RuleFamily::Romance:
             return spanishPartsBefore(m_w[k - 1], m_w[k]);
+        case RuleFamily::Cyrillic:
+            return true;
+        case RuleFamily::Greek:
+            return !greekPair(m_w[k - 1], m_w[k]);
         case RuleFamily::German:
         case RuleFamily::Germanic:
         case RuleFamily::Generic:
             break;
         }
+        return false;
+    }
+
+    // Greek letter pairs sung as one vowel: "αι", "ει", "οι", "υι", "ου", "αυ", "ευ", "ηυ",
+    // the accent on the second letter or none; a diaeresis parts them.
+    static bool greekPair(char32_t a, char32_t b)
+    {
+        const bool iota = b == U'\u03B9' || b == U'\u03AF';
+        const bool upsilon = b == U'\u03C5' || b == U'\u03CD';
+        if (iota)
+            return a == U'\u03B1' || a == U'\u03B5' || a == U'\u03BF' || a == U'\u03C5';
+        if (upsilon)
+            return a == U'\u03BF' || a == U'\u03B1' || a == U'\u03B5' || a == U'\u03B7';
         return false;
     }
 
@@ -411,6 +433,8 @@ private:
             units = kSpanish;
             break;
         case RuleFamily::Generic:
+        case RuleFamily::Cyrillic:
+        case RuleFamily::Greek:
             break;
         }
         // "qu" and "gu" before e or i: the u is silent (not a vowel) and belongs to the q or g.

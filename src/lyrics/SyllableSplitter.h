@@ -6,6 +6,9 @@
 #include "Hyphenator.h"
 #include "Language.h"
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +30,26 @@ public:
     // they give back the word. Punctuation stays on the syllable next to it; an apostrophe
     // goes with the letters after it ("au-jour-d'hui"). Parts of a word between other
     // characters than letters and apostrophes are sung apart ("well-|known", "rock&|roll"), and
-    // a run of more than kMaxLetters letters is left whole.
-    std::vector<std::string> splitWord(std::string_view word) const;
+    // a run of more than kMaxLetters letters is left whole. Letters of another script than the
+    // language's are split by their own script's language (languageOfScript), which goes into
+    // `others`: Japanese kana by mora (a small kana, "っ" and "ー" with the one before),
+    // Chinese characters and Korean syllable blocks one a syllable.
+    std::vector<std::string> splitWord(std::string_view word, std::set<const Language*>* others = nullptr) const;
 
     static constexpr std::size_t kMaxLetters = 200;
 
 private:
     std::vector<std::size_t> startsOf(const std::u32string& letters) const;
+    // The splitter for letters of a script not the language's, made the first time it is needed.
+    const SyllableSplitter& splitterFor(Script script) const;
 
     const Language* m_language;
+    std::string m_folder;
     Hyphenator m_hyphenator;
+    mutable std::map<Script, std::unique_ptr<SyllableSplitter>> m_others;
 };
+
+// The script a letter belongs to, for splitting: Latin for any not of the others.
+Script scriptOfLetter(char32_t c);
 
 } // namespace tw::lyrics

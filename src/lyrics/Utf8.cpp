@@ -42,6 +42,10 @@ bool isLetter(char32_t c)
         return false;
     if (c >= 0x3000 && c <= 0x303F)
         return false;
+    // Full-width punctuation and symbols (the letters and digits between them count).
+    if ((c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
+        (c >= 0xFF5B && c <= 0xFF65))
+        return false;
     if (c == 0xFEFF || c == 0xFFFD)
         return false;
     return true;
@@ -63,6 +67,25 @@ char32_t toLower(char32_t c)
         return 0xFF;
     if (c >= 0x179 && c <= 0x17E && c % 2 == 1)
         return c + 1;
+    // Cyrillic and Greek capitals.
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (c == 0x490)
+        return 0x491;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    switch (c) {
+    case 0x386: return 0x3AC;
+    case 0x388: return 0x3AD;
+    case 0x389: return 0x3AE;
+    case 0x38A: return 0x3AF;
+    case 0x38C: return 0x3CC;
+    case 0x38E: return 0x3CD;
+    case 0x38F: return 0x3CE;
+    default: break;
+    }
     return c;
 }
 

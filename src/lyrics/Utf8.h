@@ -20,7 +20,8 @@ using tw::appendUtf8;
 // not punctuation or a symbol of the general punctuation block), so that a word in a script
 // without rules of its own still stays whole.
 bool isLetter(char32_t c);
-// Lower case of Latin letters (ASCII, Latin-1, Latin Extended-A); others unchanged.
+// Lower case of Latin letters (ASCII, Latin-1, Latin Extended-A), Cyrillic and Greek; others
+// unchanged.
 char32_t toLower(char32_t c);
 
 } // namespace tw::lyrics

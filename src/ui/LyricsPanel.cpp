@@ -18,8 +18,11 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace tw::ui {
 
@@ -117,7 +120,9 @@ const lyrics::SyllableSplitter& LyricsPanel::splitter()
 
 void LyricsPanel::songLoaded()
 {
-    chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString()));
+    // The song's "@L" line, else its words' script, else the desktop's language.
+    chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString(),
+        lyrics::kDictionaryFolder, lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding)));
     if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
         m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
     // A song without lyrics leaves the words the user has pasted for it.
@@ -148,7 +153,15 @@ void LyricsPanel::fillFromSong()
 void LyricsPanel::split()
 {
     const std::string text = m_text->toPlainText().toStdString();
-    const QString splitText = QString::fromStdString(lyrics::splitText(text, splitter()));
+    std::set<const lyrics::Language*> others;
+    const QString splitText = QString::fromStdString(lyrics::splitText(text, splitter(), &others));
+    if (!others.empty()) {
+        QStringList names;
+        for (const lyrics::Language* l : others)
+            names << qs(l->name);
+        names.sort();
+        m_notice(splitByOtherRules(names.join(QStringLiteral(", "))));
+    }
     if (splitText == m_text->toPlainText())
         return;
     // Through the cursor, so that the editor's own undo takes the split back.

@@ -129,6 +129,11 @@ inline constexpr std::string_view kHoldSyllableShortcut = "Ctrl+Shift+H";
 inline constexpr std::string_view kNothingToMerge = "Only syllables of one word merge: the next one starts another word.";
 inline constexpr std::string_view kNothingToSplit = "Put the cursor between two letters of a syllable to split it.";
 inline constexpr std::string_view kNoSyllableToHold = "Put the cursor on the syllable to hold.";
+// After Split, when words of another script than the chosen language's were split by their own.
+inline QString splitByOtherRules(const QString& languages)
+{
+    return QStringLiteral("Words in another script were split by the rules of %1.").arg(languages);
+}
 // The fit column's tooltip for a line.
 inline QString fitToolTip(std::size_t needs, std::size_t notes, bool placed)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace tw::lyrics {
 namespace {
@@ -155,7 +156,65 @@ TEST(Language, AvailableOnesHaveTheirDictionary)
     const std::vector<const Language*> available = availableLanguages();
     for (const char* code : {"en_US", "en_GB", "fr_FR", "de_DE", "es_ES", "it_IT", "pt_BR", "nl_NL"})
         EXPECT_NE(std::ranges::find(available, findLanguage(code)), available.end()) << code;
-    EXPECT_TRUE(availableLanguages("/nonexistent").empty());
+    // Languages split by their script alone need no dictionary.
+    for (const Language* l : availableLanguages("/nonexistent"))
+        EXPECT_TRUE(l->dictionary.empty()) << l->code;
+    const std::vector<const Language*> without = availableLanguages("/nonexistent");
+    EXPECT_NE(std::ranges::find(without, findLanguage("ja_JP")), without.end());
+}
+
+TEST(SyllableSplitter, EveryScriptSplitsByItsOwnRules)
+{
+    const WordCase cases[] = {
+        {"ru_RU", "\u043B\u044E\u0431\u0438\u043C\u0430\u044F", "\u043B\u044E|\u0431\u0438|\u043C\u0430|\u044F"},
+        {"ru_RU", "\u041C\u041E\u042F", "\u041C\u041E|\u042F"}, // capitals
+        {"uk_UA", "\u0423\u043A\u0440\u0430\u0457\u043D\u0438", "\u0423\u043A|\u0440\u0430|\u0457|\u043D\u0438"},
+        {"el_GR", "\u03BF\u03C5\u03C1\u03B1\u03BD\u03CC\u03C2", "\u03BF\u03C5|\u03C1\u03B1|\u03BD\u03CC\u03C2"},
+        {"el_GR", "\u03C0\u03B1\u03B9\u03B4\u03AF", "\u03C0\u03B1\u03B9|\u03B4\u03AF"}, // "αι" is one vowel
+        // Kana by mora: the small ones, "っ" and "ー" go with the one before; kanji one each.
+        {"ja_JP", "\u304D\u3063\u3068", "\u304D\u3063|\u3068"},
+        {"ja_JP", "\u3057\u3083\u3057\u3093", "\u3057\u3083|\u3057|\u3093"},
+        {"ja_JP", "\u30E9\u30FC\u30E1\u30F3", "\u30E9\u30FC|\u30E1|\u30F3"},
+        {"ja_JP", "\u6771\u4EAC\u3078\u3002", "\u6771|\u4EAC|\u3078\u3002"},
+        {"zh_CN", "\u6211\u7231\u4F60\uFF0C", "\u6211|\u7231|\u4F60\uFF0C"},
+        {"ko_KR", "\uC0AC\uB791\uD574\uC694", "\uC0AC|\uB791|\uD574|\uC694"},
+        // Another script than the language's: its own rules.
+        {"en_US", "\u043B\u044E\u0431\u0438\u043C\u0430\u044F", "\u043B\u044E|\u0431\u0438|\u043C\u0430|\u044F"},
+        {"en_US", "LOVE\u3057\u3066\u308B", "LOVE|\u3057|\u3066|\u308B"},
+        {"ja_JP", "wonderful", "won|der|ful"},
+    };
+    for (const WordCase& c : cases) {
+        const SyllableSplitter splitter(*findLanguage(c.language));
+        EXPECT_EQ(joined(splitter.splitWord(c.word)), c.syllables) << c.language << " " << c.word;
+    }
+    // Split says which other rules it used.
+    const SyllableSplitter english(*findLanguage("en_US"));
+    std::set<const Language*> others;
+    english.splitWord("\u043C\u043E\u044F", &others);
+    english.splitWord("love", &others);
+    EXPECT_EQ(others, (std::set<const Language*>{findLanguage("ru_RU")}));
+}
+
+TEST(Language, TheLyricsScriptChoosesWhenTheSongNamesNone)
+{
+    struct Case {
+        const char* tagLine;
+        const char* lyrics;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"", "\u041C\u043E\u0441\u043A\u0432\u0430", "ru_RU"},
+        {"", "\u0423\u043A\u0440\u0430\u0457\u043D\u0438", "uk_UA"},
+        {"", "\u03B1\u03B3\u03AC\u03C0\u03B7", "el_GR"},
+        {"", "\u6771\u4EAC\u3078\u884C\u304F", "ja_JP"}, // kanji with kana: Japanese
+        {"", "\u6211\u7231\u4F60", "zh_CN"},
+        {"", "\uC0AC\uB791", "ko_KR"},
+        {"", "love me tender", "de_DE"}, // Latin letters: the desktop's
+        {"@LRUSS", "love", "ru_RU"},
+        {"@LJAPANESE", "", "ja_JP"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(defaultLanguage(c.tagLine, "de_DE.UTF-8", kDictionaryFolder, c.lyrics).code, c.code) << c.lyrics;
 }
 
 } // namespace

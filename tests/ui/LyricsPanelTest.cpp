@@ -143,6 +143,13 @@ TEST_F(LyricsPanelTest, SplitMarksTheSungSyllablesAndPlacingNeedsAMelody)
     EXPECT_EQ(panel().textBox()->toPlainText(), "Twinkle, twinkle, little star,\n\nHow I wonder what you are")
         << "the editor's own undo takes the split back";
 
+    // Words of another script are split by their own rules, and the status bar says so.
+    setText("love \u043C\u043E\u044F \u6211\u7231\u4F60");
+    panel().splitButton()->click();
+    EXPECT_EQ(panel().textBox()->toPlainText(), "love \u043C\u043E-\u044F \u6211-\u7231-\u4F60");
+    EXPECT_EQ(status(), "Words in another script were split by the rules of \u0420\u0443\u0441\u0441\u043A\u0438\u0439, "
+                        "\u4E2D\u6587 (\u7B80\u4F53).");
+
     song.MelodyTrack = 0;
     panel().placeButton()->click();
     EXPECT_EQ(status(), "There is no melody to place the lyrics on: choose one in Options > Tracks.");

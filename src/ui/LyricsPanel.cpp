@@ -110,9 +110,8 @@ void LyricsPanel::songLoaded()
     chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString()));
     if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
         m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
-    // A song without lyrics leaves the words the user has pasted for it.
-    if (!m_song.Lyrics().empty())
-        fillFromSong();
+    // The words shown are this song's: none for a song without lyrics.
+    fillFromSong();
     updateCount();
 }
 

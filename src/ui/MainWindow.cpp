@@ -67,6 +67,8 @@ namespace {
 // never goes below, and its place on the screen.
 constexpr QSize kFormSize(7575, 5265);
 constexpr QPoint kFormPlace(2280, 2325);
+// Raised when the docks change, so that an older remembered layout is not taken.
+constexpr int kDockStateVersion = 1;
 
 template <typename Widget>
 Widget* place(FormLayout& layout, Widget* widget, const char* name, QRect twips, FormLayout::Anchor anchor)
@@ -138,6 +140,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_recent = new RecentFiles(m_memory, *menuItem("OpenRecent")->menu(),
         [this](const QString& path) { runCommand([&] { m_files->openFile(path); }); }, this);
     m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
+    m_files->setWritten([this](const QString& name) { m_recent->written(name); });
     setAcceptDrops(true);
     connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
     connectEditMenu();
@@ -230,6 +233,10 @@ void MainWindow::remember()
         layout()->invalidate();
         layout()->activate();
     }
+    // The docks where they were and shown as they were; a state from another version of
+    // the window is refused by Qt and leaves them hidden.
+    if (const QByteArray docks = m_memory.dockState(); !docks.isEmpty())
+        restoreState(docks, kDockStateVersion);
     // A value that is no zoom of the View menu's range is not taken.
     if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
         setZoom(*zoom, false);
@@ -604,6 +611,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_entry->stopAudition();
     m_player.Close();
     m_memory.setGeometry(saveGeometry());
+    m_memory.setDockState(saveState(kDockStateVersion));
     m_tracks->hide();
     m_fileInfo->hide();
     m_songInfo->hide();

@@ -49,7 +49,7 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "LoadMID", "Load &MID File", "Ctrl+M"},
     MenuItemText{"FileMenu", "LoadKAR", "Load &KAR File", "Ctrl+K"},
     MenuItemText{"FileMenu", "Separator", kSeparatorCaption, ""},
-    MenuItemText{"FileMenu", "SaveKAR", "Save &As...", "Ctrl+A"},
+    MenuItemText{"FileMenu", "SaveKAR", "Save &As...", "Ctrl+Shift+S; Ctrl+A"},
     MenuItemText{"FileMenu", "Save", "&Save", "Ctrl+S"},
     MenuItemText{"FileMenu", "Separator10", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "ImportLrc", "&Import LRC...", ""},

@@ -8,6 +8,7 @@
 #include "model/LyricShift.h"
 #include "model/Texts.h"
 #include "ui/EditHistory.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/FollowedPage.h"
@@ -93,9 +94,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectMenus();
     (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
 
-    m_position = new QLabel(this);
-    m_position->setObjectName(QStringLiteral("CurrentPosition"));
-    statusBar()->addPermanentWidget(m_position);
+    buildStatusBar();
     placeAsTheForm();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
@@ -142,7 +141,13 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
     m_files->setWritten([this](const QString& name) { m_recent->written(name); });
     setAcceptDrops(true);
-    connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
+    connect(m_history, &EditHistory::modifiedChanged, this, [this](bool modified) {
+        updateTitle();
+        // "Saved x.kar" no longer holds once an edit leaves the song unsaved. A command
+        // cleared the notice as it started, and may have shown one of its own since.
+        if (modified && !m_commandRunning)
+            statusBar()->clearMessage();
+    });
     connectEditMenu();
     connectRehearsal();
     buildReviewPanels();
@@ -210,6 +215,21 @@ void MainWindow::buildControls()
     connect(m_picture, &ScoreView::mousePressed, this,
         [this](Qt::MouseButton button, double xTwips, double) { pictureMousePressed(button, xTwips); });
     connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
+}
+
+void MainWindow::buildStatusBar()
+{
+    // The bar's own message is shown in the notice label, which takes the room the
+    // position leaves and cuts the message short there; the position keeps its whole
+    // text while the window has room for it.
+    m_notice = new ElidedLabel(this);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    m_notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(m_notice, 1);
+    connect(statusBar(), &QStatusBar::messageChanged, m_notice, &ElidedLabel::setFullText);
+    m_position = new ElidedLabel(this);
+    m_position->setObjectName(QStringLiteral("CurrentPosition"));
+    statusBar()->addPermanentWidget(m_position);
 }
 
 void MainWindow::placeAsTheForm()
@@ -382,6 +402,8 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
     if (m_commandRunning)
         return;
     m_commandRunning = true;
+    // The last command's notice is about that command.
+    statusBar()->clearMessage();
     struct Done {
         bool& running;
         ~Done() { running = false; }
@@ -551,7 +573,7 @@ void MainWindow::showNotice(const QString& text)
 
 void MainWindow::showPosition()
 {
-    m_position->setText(songPosition(m_song));
+    m_position->setFullText(songPosition(m_song));
     if (m_preview) // shows the current slot's screen
         m_preview->currentChanged();
 }
@@ -707,8 +729,21 @@ void MainWindow::playPressed()
     m_entry->stopAudition();
     m_follower->PlayPressed();
 }
-void MainWindow::stopPressed() { m_follower->StopPressed(); }
-void MainWindow::statusTick() { m_follower->StatusTick(); }
-void MainWindow::playerResync() { m_follower->PlayerResync(); }
+void MainWindow::stopPressed()
+{
+    m_follower->StopPressed();
+    m_position->setFullText(songPosition(m_song));
+}
+void MainWindow::statusTick()
+{
+    m_follower->StatusTick();
+    const bool playing = m_player.DeviceMode() == kModePlaying;
+    m_position->setFullText(playing ? songPosition(m_song, m_player.PlayPosition()) : songPosition(m_song));
+}
+void MainWindow::playerResync()
+{
+    m_follower->PlayerResync();
+    m_position->setFullText(songPosition(m_song)); // a play that reached its end
+}
 
 } // namespace tw::ui

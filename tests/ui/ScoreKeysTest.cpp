@@ -4,6 +4,7 @@
 #include "ScriptedWindowTest.h"
 
 #include "support/RecordingCanvas.h"
+#include "ui/ElidedLabel.h"
 #include "ui/MainWindow.h"
 #include "ui/PageView.h"
 #include "ui/ScoreView.h"

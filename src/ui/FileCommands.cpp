@@ -73,13 +73,29 @@ std::string reasonOnly(const std::string& what, const std::string& target)
 
 } // namespace
 
-QString melodyNotice(const Song& song)
+namespace {
+
+// The melody track's name, as the song's encoding reads it; empty without one.
+std::string melodyName(const Song& song)
 {
-    std::string name;
     const int melody = song.MelodyTrack;
     if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
-        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
-    return QString::fromStdString(texts::melodyStatus(melody, name, reasonText(song.MelodyGuessReason)));
+        return lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
+    return {};
+}
+
+} // namespace
+
+QString melodyNotice(const Song& song)
+{
+    return QString::fromStdString(
+        texts::melodyStatus(song.MelodyTrack, melodyName(song), reasonText(song.MelodyGuessReason)));
+}
+
+QString melodyGuessLine(const Song& song)
+{
+    return QString::fromStdString(
+        texts::melodyGuessed(song.MelodyTrack, melodyName(song), reasonText(song.MelodyGuessReason)));
 }
 
 FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history,

@@ -23,6 +23,9 @@ class PageView;
 
 // "Melody: track 3, Lead Vocal": the track the lyrics are sung to, for the status bar.
 QString melodyNotice(const Song& song);
+// "Guessed: track 3, Lead Vocal (named for singing)": why the load took the melody, for the
+// Tracks dialog; empty when it was not guessed (the user chose it, or there is none).
+QString melodyGuessLine(const Song& song);
 
 class FileCommands {
 public:

@@ -378,6 +378,8 @@ void MainWindow::connectEditMenu()
     });
     // Only the item is touched here: the window may be going away as the panel hides.
     connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, &QAction::setChecked);
+    connect(menuItem("GoToBar"), &QAction::triggered, this,
+        [this] { runCommand([this] { m_navigation->askBar(this); }); });
     connect(menuItem("PlaceLyrics"), &QAction::triggered, this, [this] { runCommand([this] { m_lyricsPanel->placeLyrics(); }); });
     connect(menuItem("PlaceRestFromHere"), &QAction::triggered, this,
         [this] { runCommand([this] { m_lyricsPanel->placeRestFromHere(); }); });

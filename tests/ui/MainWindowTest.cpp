@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
                 {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
                 {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
                 {"NextSyllable", "Ne&xt Syllable", "Alt+Right"}, {"PreviousSyllable", "Pre&vious Syllable", "Alt+Left"},
+                {"GoToBar", "Go to &Bar...", "Ctrl+G"},
                 {"Separator6", "-", ""},
                 {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""},
                 {"PlaceRestFromHere", "Place Re&st From Here", "Ctrl+Shift+P"},

@@ -51,6 +51,15 @@ inline std::string melodyStatus(int track, std::string_view name, std::string_vi
         (why.empty() ? "" : " (" + std::string(why) + ")");
 }
 
+// The Tracks dialog's line on a guessed melody, worded as the status bar's note: "Guessed:
+// track 6, Vocal (named for singing)"; empty when the melody was not guessed.
+inline std::string melodyGuessed(int track, std::string_view name, std::string_view why)
+{
+    if (track <= 0 || why.empty())
+        return {};
+    return "Guessed:" + melodyStatus(track, name, why).substr(std::string_view("Melody:").size());
+}
+
 // The status bar after a load of a format-0 file.
 constexpr std::string_view kFormat0Split =
     "The MIDI file was of format 0: each of its channels was given a track of its own.";

@@ -7,8 +7,9 @@
 
 namespace tw {
 
-// Colours numbered as in the 16-colour CGA palette.
-enum ScoreColour : int { kBlack = 0, kLightGreen = 10, kLightRed = 12, kBrightWhite = 15 };
+// Colours numbered as in the 16-colour CGA palette. The melody's notes are light blue on a
+// page otherwise drawn in black, so that the notes a syllable belongs under stand out.
+enum ScoreColour : int { kBlack = 0, kLightBlue = 9, kLightGreen = 10, kLightRed = 12, kBrightWhite = 15 };
 
 // "MusicalSymbols" 24 point, "Arial" 14 point, and "Arial" 9 point for bar numbers.
 enum class CanvasFont { Music, Lyric, BarNumber };

@@ -161,6 +161,7 @@ void ScoreDrawer::DrawNotes(Slot f)
     const Slot songLength = m_page.SongLength();
     for (int t = 1; t <= drawableTracks(); ++t) {
         const TrackRec& track = m_song.Tracks(t);
+        const MelodyInk ink(*this, t);
         for (Slot s = f; s <= f + (pageSlots() - 1); ++s) {
             if (m_song.TrackVisibility(t) == kTrackHidden || s > songLength)
                 break;
@@ -191,6 +192,7 @@ void ScoreDrawer::DrawSlot(Slot s)
         const TrackRec& track = m_song.Tracks(t);
         if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
             continue;
+        const MelodyInk ink(*this, t);
         for (const NoteRec& note : track.Slots(s).Notes)
             if (!drawNote(note, x))
                 return;
@@ -214,6 +216,21 @@ void ScoreDrawer::RedrawPage()
         DrawSlot(current);
         m_canvas.setForeColor(kBlack);
     }
+}
+
+ScoreDrawer::MelodyInk::MelodyInk(ScoreDrawer& drawer, int track) : m_canvas(drawer.m_canvas)
+{
+    // Only over black: the current slot's red and playback's green mark the melody too.
+    if (track == drawer.m_song.MelodyTrack && m_canvas.foreColor() == kBlack) {
+        m_canvas.setForeColor(kLightBlue);
+        m_restore = true;
+    }
+}
+
+ScoreDrawer::MelodyInk::~MelodyInk()
+{
+    if (m_restore)
+        m_canvas.setForeColor(kBlack);
 }
 
 int ScoreDrawer::drawableTracks() const

@@ -99,6 +99,19 @@ public:
     int pageTurn() const { return score::pageTurnOf(m_page.PageSlots()); }
 
 private:
+    // While it lives, the melody track's notes are drawn in the melody's own colour.
+    class MelodyInk {
+    public:
+        MelodyInk(ScoreDrawer& drawer, int track);
+        ~MelodyInk();
+        MelodyInk(const MelodyInk&) = delete;
+        MelodyInk& operator=(const MelodyInk&) = delete;
+
+    private:
+        Canvas& m_canvas;
+        bool m_restore = false;
+    };
+
     int drawableTracks() const;
     void drawBars(Slot f);
     // False when the note cannot be drawn and the routine must end.

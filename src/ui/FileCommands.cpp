@@ -12,6 +12,7 @@
 #include "ui/UiTexts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,13 +73,29 @@ std::string reasonOnly(const std::string& what, const std::string& target)
 
 } // namespace
 
-QString melodyNotice(const Song& song)
+namespace {
+
+// The melody track's name, as the song's encoding reads it; empty without one.
+std::string melodyName(const Song& song)
 {
-    std::string name;
     const int melody = song.MelodyTrack;
     if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
-        name = lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
-    return QString::fromStdString(texts::melodyStatus(melody, name, reasonText(song.MelodyGuessReason)));
+        return lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
+    return {};
+}
+
+} // namespace
+
+QString melodyNotice(const Song& song)
+{
+    return QString::fromStdString(
+        texts::melodyStatus(song.MelodyTrack, melodyName(song), reasonText(song.MelodyGuessReason)));
+}
+
+QString melodyGuessLine(const Song& song)
+{
+    return QString::fromStdString(
+        texts::melodyGuessed(song.MelodyTrack, melodyName(song), reasonText(song.MelodyGuessReason)));
 }
 
 FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history,
@@ -110,7 +127,7 @@ void FileCommands::Open()
 {
     if (!settleUnsavedWork())
         return;
-    const QString name = askName(false, FileKind::Either);
+    const QString name = askName(false, FileKind::Either, m_dialogFileName);
     if (!name.isEmpty())
         loadChosen(name, kindOfName(name));
 }
@@ -123,14 +140,26 @@ bool FileCommands::openFile(const QString& path)
     return loadChosen(path, kindOfName(path));
 }
 
-QString FileCommands::askName(bool save, FileKind kind)
+QString FileCommands::askName(bool save, FileKind kind, const QString& offered)
 {
-    const std::optional<QString> chosen = m_dialog->ask({save, kind, m_dialogFileName});
+    const std::optional<QString> chosen = m_dialog->ask({save, kind, offered});
     if (!chosen || chosen->isEmpty())
         return {};
     // One dialog for the three commands: each opens with the name chosen last.
     m_dialogFileName = *chosen;
     return *chosen;
+}
+
+QString FileCommands::proposedSaveName() const
+{
+    const std::string& path = m_song.TargetPath.empty() ? m_song.SourcePath : m_song.TargetPath;
+    if (path.empty())
+        return {};
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    if (hasKaraokeExtension(path))
+        return name;
+    const QFileInfo source(name);
+    return source.dir().filePath(source.completeBaseName() + kKaraokeSuffix);
 }
 
 QString FileCommands::songName() const
@@ -159,7 +188,7 @@ void FileCommands::load(FileKind kind)
 {
     if (!settleUnsavedWork())
         return;
-    const QString name = askName(false, kind);
+    const QString name = askName(false, kind, m_dialogFileName);
     if (!name.isEmpty())
         loadChosen(name, kind);
 }
@@ -264,7 +293,7 @@ void FileCommands::showFirstPage(bool withLyrics)
 
 bool FileCommands::SaveKAR()
 {
-    QString name = askName(true, FileKind::Karaoke);
+    QString name = askName(true, FileKind::Karaoke, proposedSaveName());
     if (name.isEmpty())
         return false;
     // A name typed without an extension is a karaoke file's.
@@ -279,8 +308,7 @@ bool FileCommands::SaveKAR()
     if (!write(target))
         return false;
     m_song.TargetPath = target;
-    m_history.markSaved();
-    notice(savedNotice(songName()));
+    saved(target);
     return true;
 }
 
@@ -290,9 +318,16 @@ bool FileCommands::Save()
         return SaveKAR();
     if (m_song.SourcePath.empty() || !write(m_song.TargetPath))
         return false;
+    saved(m_song.TargetPath);
+    return true;
+}
+
+void FileCommands::saved(const std::string& target)
+{
     m_history.markSaved();
     notice(savedNotice(songName()));
-    return true;
+    if (m_written)
+        m_written(QFile::decodeName(QByteArray::fromStdString(target)));
 }
 
 bool FileCommands::write(const std::string& target)

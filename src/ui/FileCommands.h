@@ -23,6 +23,9 @@ class PageView;
 
 // "Melody: track 3, Lead Vocal": the track the lyrics are sung to, for the status bar.
 QString melodyNotice(const Song& song);
+// "Guessed: track 3, Lead Vocal (named for singing)": why the load took the melody, for the
+// Tracks dialog; empty when it was not guessed (the user chose it, or there is none).
+QString melodyGuessLine(const Song& song);
 
 class FileCommands {
 public:
@@ -46,6 +49,8 @@ public:
     // Runs after every load of a named file, with whether it replaced the song (the
     // window keeps its recent files so).
     void setLoadTried(std::function<void(const QString& name, bool loaded)> tried) { m_loadTried = std::move(tried); }
+    // Runs after Save As or Save wrote the song, with the file's name.
+    void setWritten(std::function<void(const QString& name)> written) { m_written = std::move(written); }
 
     void LoadMID();
     void LoadKAR();
@@ -73,8 +78,12 @@ public:
     // loaded file's; empty before any load.
     QString songName() const;
 
-    // The name every file dialog opens with: the one chosen last in any of them.
+    // The name the load dialogs open with: the one chosen last in any dialog.
     const QString& dialogFileName() const { return m_dialogFileName; }
+    // The name Save As opens with: the file the song is saved to, else the loaded file as a
+    // karaoke file beside it (x.mid gives x.kar, so the MIDI file is never offered to be
+    // written over); empty before any load.
+    QString proposedSaveName() const;
 
 private:
     void load(FileKind kind);
@@ -85,8 +94,11 @@ private:
     void openInPlayer(const QString& name);
     void showFirstPage(bool withLyrics);
     void notice(const QString& text);
-    // Shows the dialog; the chosen name, or an empty one when the user cancelled.
-    QString askName(bool save, FileKind kind);
+    // Shows the dialog opening with `offered`; the chosen name, or an empty one when the
+    // user cancelled.
+    QString askName(bool save, FileKind kind, const QString& offered);
+    // A save done: the title's name, the history's mark, the notice and the written hook.
+    void saved(const std::string& target);
     // Writes the karaoke file to target; a failure is shown with the path and its reason.
     bool write(const std::string& target);
 
@@ -103,6 +115,7 @@ private:
     std::function<void()> m_loaded;
     std::function<void()> m_paintNow;
     std::function<void(const QString&, bool)> m_loadTried;
+    std::function<void(const QString&)> m_written;
 };
 
 } // namespace tw::ui

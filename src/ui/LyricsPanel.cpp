@@ -1,11 +1,11 @@
 // The lyrics panel.
 #include "ui/LyricsPanel.h"
 
+#include "lyrics/LineFit.h"
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SongText.h"
 #include "textcodec/SongConverters.h"
-#include "lyrics/LineFit.h"
 #include "ui/EditHistory.h"
 #include "ui/LyricsTextEdit.h"
 #include "ui/UiTexts.h"
@@ -125,9 +125,8 @@ void LyricsPanel::songLoaded()
         lyrics::kDictionaryFolder, lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding)));
     if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
         m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
-    // A song without lyrics leaves the words the user has pasted for it.
-    if (!m_song.Lyrics().empty())
-        fillFromSong();
+    // The words shown are this song's: none for a song without lyrics.
+    fillFromSong();
     updateCount();
 }
 

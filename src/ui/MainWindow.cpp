@@ -8,6 +8,7 @@
 #include "model/LyricShift.h"
 #include "model/Texts.h"
 #include "ui/EditHistory.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/FollowedPage.h"
@@ -67,6 +68,8 @@ namespace {
 // never goes below, and its place on the screen.
 constexpr QSize kFormSize(7575, 5265);
 constexpr QPoint kFormPlace(2280, 2325);
+// Raised when the docks change, so that an older remembered layout is not taken.
+constexpr int kDockStateVersion = 1;
 
 template <typename Widget>
 Widget* place(FormLayout& layout, Widget* widget, const char* name, QRect twips, FormLayout::Anchor anchor)
@@ -91,9 +94,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     connectMenus();
     (new MenuShortcutGuard(menus.shortcuts, this))->guard(*centralWidget());
 
-    m_position = new QLabel(this);
-    m_position->setObjectName(QStringLiteral("CurrentPosition"));
-    statusBar()->addPermanentWidget(m_position);
+    buildStatusBar();
     placeAsTheForm();
 
     m_followed = std::make_unique<FollowedPage>(*m_page, *m_scrollBar, *m_lyricBox);
@@ -138,8 +139,15 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_recent = new RecentFiles(m_memory, *menuItem("OpenRecent")->menu(),
         [this](const QString& path) { runCommand([&] { m_files->openFile(path); }); }, this);
     m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
+    m_files->setWritten([this](const QString& name) { m_recent->written(name); });
     setAcceptDrops(true);
-    connect(m_history, &EditHistory::modifiedChanged, this, [this] { updateTitle(); });
+    connect(m_history, &EditHistory::modifiedChanged, this, [this](bool modified) {
+        updateTitle();
+        // "Saved x.kar" no longer holds once an edit leaves the song unsaved. A command
+        // cleared the notice as it started, and may have shown one of its own since.
+        if (modified && !m_commandRunning)
+            statusBar()->clearMessage();
+    });
     connectEditMenu();
     connectRehearsal();
     buildReviewPanels();
@@ -209,6 +217,21 @@ void MainWindow::buildControls()
     connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
 }
 
+void MainWindow::buildStatusBar()
+{
+    // The bar's own message is shown in the notice label, which takes the room the
+    // position leaves and cuts the message short there; the position keeps its whole
+    // text while the window has room for it.
+    m_notice = new ElidedLabel(this);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    m_notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(m_notice, 1);
+    connect(statusBar(), &QStatusBar::messageChanged, m_notice, &ElidedLabel::setFullText);
+    m_position = new ElidedLabel(this);
+    m_position->setObjectName(QStringLiteral("CurrentPosition"));
+    statusBar()->addPermanentWidget(m_position);
+}
+
 void MainWindow::placeAsTheForm()
 {
     layout()->activate();
@@ -230,6 +253,10 @@ void MainWindow::remember()
         layout()->invalidate();
         layout()->activate();
     }
+    // The docks where they were and shown as they were; a state from another version of
+    // the window is refused by Qt and leaves them hidden.
+    if (const QByteArray docks = m_memory.dockState(); !docks.isEmpty())
+        restoreState(docks, kDockStateVersion);
     // A value that is no zoom of the View menu's range is not taken.
     if (const std::optional<double> zoom = m_memory.zoom(); zoom && zoomWithinRange(*zoom))
         setZoom(*zoom, false);
@@ -351,6 +378,8 @@ void MainWindow::connectEditMenu()
     });
     // Only the item is touched here: the window may be going away as the panel hides.
     connect(m_lyricsPanel, &QDockWidget::visibilityChanged, panelItem, &QAction::setChecked);
+    connect(menuItem("GoToBar"), &QAction::triggered, this,
+        [this] { runCommand([this] { m_navigation->askBar(this); }); });
     connect(menuItem("PlaceLyrics"), &QAction::triggered, this, [this] { runCommand([this] { m_lyricsPanel->placeLyrics(); }); });
     connect(menuItem("PlaceRestFromHere"), &QAction::triggered, this,
         [this] { runCommand([this] { m_lyricsPanel->placeRestFromHere(); }); });
@@ -375,6 +404,8 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
     if (m_commandRunning)
         return;
     m_commandRunning = true;
+    // The last command's notice is about that command.
+    statusBar()->clearMessage();
     struct Done {
         bool& running;
         ~Done() { running = false; }
@@ -544,7 +575,7 @@ void MainWindow::showNotice(const QString& text)
 
 void MainWindow::showPosition()
 {
-    m_position->setText(songPosition(m_song));
+    m_position->setFullText(songPosition(m_song));
     m_lyricsPanel->currentMoved();
     if (m_preview) // shows the current slot's screen
         m_preview->currentChanged();
@@ -605,6 +636,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_entry->stopAudition();
     m_player.Close();
     m_memory.setGeometry(saveGeometry());
+    m_memory.setDockState(saveState(kDockStateVersion));
     m_tracks->hide();
     m_fileInfo->hide();
     m_songInfo->hide();
@@ -700,8 +732,21 @@ void MainWindow::playPressed()
     m_entry->stopAudition();
     m_follower->PlayPressed();
 }
-void MainWindow::stopPressed() { m_follower->StopPressed(); }
-void MainWindow::statusTick() { m_follower->StatusTick(); }
-void MainWindow::playerResync() { m_follower->PlayerResync(); }
+void MainWindow::stopPressed()
+{
+    m_follower->StopPressed();
+    m_position->setFullText(songPosition(m_song));
+}
+void MainWindow::statusTick()
+{
+    m_follower->StatusTick();
+    const bool playing = m_player.DeviceMode() == kModePlaying;
+    m_position->setFullText(playing ? songPosition(m_song, m_player.PlayPosition()) : songPosition(m_song));
+}
+void MainWindow::playerResync()
+{
+    m_follower->PlayerResync();
+    m_position->setFullText(songPosition(m_song)); // a play that reached its end
+}
 
 } // namespace tw::ui

@@ -32,6 +32,7 @@ class ScoreView;
 namespace tw::ui {
 
 class EditHistory;
+class ElidedLabel;
 class FileCommands;
 class FileDialog;
 class FollowedPage;
@@ -78,7 +79,8 @@ public:
     QPushButton* addLyricButton() const { return m_addLyric; }     // Command1
     QPushButton* clearLyricButton() const { return m_clearLyric; } // Command2
     QWidget* transport() const { return m_transport; }       // MMControl1
-    QLabel* positionLabel() const { return m_position; }     // the current slot in the status bar
+    ElidedLabel* positionLabel() const { return m_position; } // the current slot, right in the status bar
+    ElidedLabel* noticeLabel() const { return m_notice; }     // the status bar's notice, left of it
     ScoreNavigation& navigation() { return *m_navigation; }
     RecentFiles& recentFiles() { return *m_recent; }
     TracksDialog& tracksDialog() { return *m_tracks; }       // Form2
@@ -89,7 +91,8 @@ public:
     QAction* menuItem(std::string_view name) const;
     // The check mark of Jump to Next Note, which lyric entry reads.
     bool jumpToNextNote() const;
-    // A line in the status bar (the missing-font notice at start).
+    // A line in the status bar (the missing-font notice at start). It stays until the next
+    // command runs or an edit leaves the song unsaved.
     void showNotice(const QString& text);
     // The score view's zoom, 1.0 at actual size.
     double zoom() const;
@@ -98,7 +101,8 @@ public:
     // starts as the form and remembers nothing. The program's run calls it; a screenshot,
     // whose picture must not depend on the user, does not.
     void remember();
-    // Shows where the current slot is in the status bar.
+    // Shows where the current slot is in the status bar, or while the song plays where
+    // the playing is.
     void showPosition();
 
 public slots:
@@ -146,6 +150,8 @@ protected:
 
 private:
     void buildControls();
+    // The notice on the left of the status bar, the position on its right.
+    void buildStatusBar();
     // The form's starting size and place.
     void placeAsTheForm();
     // Zooms the score view; a zoom the user chose is remembered.
@@ -190,7 +196,8 @@ private:
     QPushButton* m_addLyric = nullptr;
     QPushButton* m_clearLyric = nullptr;
     QWidget* m_transport = nullptr;
-    QLabel* m_position = nullptr;
+    ElidedLabel* m_position = nullptr;
+    ElidedLabel* m_notice = nullptr;
     ScoreNavigation* m_navigation = nullptr;
     RecentFiles* m_recent = nullptr;
     std::unique_ptr<PageView> m_page;

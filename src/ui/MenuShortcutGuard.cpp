@@ -23,6 +23,8 @@ bool MenuShortcutGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::SelectAll))
+            return QObject::eventFilter(watched, event);
         if (m_shortcuts.contains(QKeySequence(key->keyCombination()))) {
             key->ignore();
             return true;

@@ -1,5 +1,6 @@
 // Lets the menu shortcuts win over the keys a control keeps for itself: the lyric box
-// would take Ctrl+A (select all) and Ctrl+X (cut), but there they are Save As and Exit.
+// would take Ctrl+X (cut), but there it is Exit. Select All is the one key a text box
+// keeps: in the lyric box Ctrl+A selects its text, elsewhere it is Save As.
 #pragma once
 
 #include <QKeySequence>

@@ -1,5 +1,5 @@
-// Open Recent: the last files opened, newest first, remembered between runs. A file that
-// failed to load leaves the list.
+// Open Recent: the last files opened or saved, newest first, remembered between runs. A
+// file that failed to load leaves the list.
 #pragma once
 
 #include "ui/WindowMemory.h"
@@ -22,6 +22,8 @@ public:
 
     // A load of `path` has been tried: on success it goes to the top, else it leaves.
     void loadTried(const QString& path, bool loaded);
+    // The song was written to `path`: it goes to the top.
+    void written(const QString& path) { loadTried(path, true); }
     QStringList paths() const { return m_memory.recentFiles(); }
     // The menu anew from the remembered list.
     void fillMenu();

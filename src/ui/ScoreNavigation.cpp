@@ -1,14 +1,19 @@
 // The score view's keys and wheel.
 #include "ui/ScoreNavigation.h"
 
+#include "model/MelodyNotes.h"
+#include "model/SongTiming.h"
 #include "ui/LyricEntry.h"
 #include "ui/PageView.h"
 #include "ui/ScoreView.h"
+#include "ui/UiTexts.h"
 
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace tw::ui {
 
@@ -25,6 +30,78 @@ std::optional<Slot> NoteBeside(const Song& song, Slot from, bool forward)
             nearest = s;
     }
     return nearest;
+}
+
+namespace {
+
+bool hasMelody(const Song& song)
+{
+    return song.MelodyTrack >= 1 && song.MelodyTrack <= std::min(song.TrackCount, static_cast<int>(song.TrackList.size()));
+}
+
+} // namespace
+
+std::optional<Slot> SungNoteBeside(const Song& song, Slot from, bool forward)
+{
+    if (!hasMelody(song))
+        return NoteBeside(song, from, forward);
+    if (forward) {
+        const std::vector<MelodyNote> notes = melodyNotes(song, song.MelodyTrack, from + 1, song.SongLength);
+        return notes.empty() ? std::nullopt : std::optional<Slot>(notes.front().slot);
+    }
+    if (from <= 0)
+        return std::nullopt;
+    const std::vector<MelodyNote> notes = melodyNotes(song, song.MelodyTrack, 0, from - 1);
+    return notes.empty() ? std::nullopt : std::optional<Slot>(notes.back().slot);
+}
+
+std::optional<Slot> LastSungNote(const Song& song)
+{
+    // A note in the song's last slot counts, as one after `SongLength - 1`.
+    return SungNoteBeside(song, song.SongLength + 1, false);
+}
+
+std::optional<SyllablePlace> LineStartBeside(const Song& song, SyllablePlace from, bool forward)
+{
+    const LyricArray& lyrics = song.Lyrics();
+    std::optional<SyllablePlace> nearest;
+    const LyricEvents& events = lyrics.events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string& text = events[i].text;
+        if (!text.starts_with('\\') && !text.starts_with('/'))
+            continue;
+        const Slot slot = lyrics.slotOf(events[i]);
+        const SyllablePlace place{slot, i - lyrics.firstIndexOf(slot)};
+        if (forward && place > from)
+            return place;
+        if (!forward && place < from)
+            nearest = place;
+    }
+    return nearest;
+}
+
+std::optional<Slot> FirstSlotOfBar(const Song& song, std::int64_t bar)
+{
+    if (!song.Lyrics().created() || song.Division <= 0 || bar < 1 || bar > LastBar(song))
+        return std::nullopt;
+    const Tick end = firstTickOfSlot(song.SongLength, song.Division);
+    for (const BarStart& start : song.Meter.barsBetween(0, end, song.Division))
+        if (start.number == bar) {
+            // The first slot heard within the bar, as the status bar counts a slot's bar by
+            // its first tick.
+            Slot slot = slotOfTick(start.tick, song.Division);
+            if (firstTickOfSlot(slot, song.Division) < start.tick)
+                ++slot;
+            return std::min(slot, song.SongLength);
+        }
+    return std::nullopt;
+}
+
+std::int64_t LastBar(const Song& song)
+{
+    if (!song.Lyrics().created() || song.Division <= 0)
+        return 0;
+    return song.Meter.barBeatAt(firstTickOfSlot(song.SongLength, song.Division), song.Division).bar;
 }
 
 ScoreNavigation::ScoreNavigation(Song& song, SequencerPlayer& player, PageView& page, QScrollBar& scrollBar,
@@ -73,6 +150,12 @@ bool ScoreNavigation::viewKey(int key, Qt::KeyboardModifiers modifiers)
         else
             return false;
         return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!ctrl)
+            return false;
+        moveToLine(key == Qt::Key_Down);
+        return true;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!plain)
@@ -95,16 +178,16 @@ bool ScoreNavigation::viewKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-void ScoreNavigation::moveCurrentTo(Slot s)
+void ScoreNavigation::moveCurrentTo(Slot s, std::size_t part)
 {
     // Before a load there is no slot to move to; the song's ends stop a move.
     if (!m_song.Lyrics().created())
         return;
     const Slot last = std::min(m_song.SongLength, m_song.Lyrics().size() - 1);
     const Slot target = std::clamp<Slot>(s, 0, last);
-    if (target == m_song.Current())
+    if (target == m_song.Current() && part == m_song.Sheet.CurrentPart)
         return;
-    m_entry.makeCurrent(target);
+    m_entry.makeCurrent(target, part);
     if (m_moved)
         m_moved();
 }
@@ -116,13 +199,43 @@ void ScoreNavigation::moveCurrentBy(Slot count)
 
 void ScoreNavigation::moveToNote(bool forward)
 {
-    if (const std::optional<Slot> note = NoteBeside(m_song, m_song.Current(), forward))
+    if (const std::optional<Slot> note = SungNoteBeside(m_song, m_song.Current(), forward))
         moveCurrentTo(*note);
+}
+
+void ScoreNavigation::moveToLine(bool forward)
+{
+    if (!m_song.Lyrics().created())
+        return;
+    const SyllablePlace from{m_song.Current(), m_song.Sheet.CurrentPart};
+    if (const std::optional<SyllablePlace> line = LineStartBeside(m_song, from, forward))
+        moveCurrentTo(line->slot, line->part);
 }
 
 void ScoreNavigation::moveToEnd(bool last)
 {
-    moveCurrentTo(last ? m_song.SongLength : 0);
+    // The last note, where the singing ends; the song's end only when it has no notes.
+    moveCurrentTo(last ? LastSungNote(m_song).value_or(m_song.SongLength) : 0);
+}
+
+void ScoreNavigation::moveToBar(std::int64_t bar)
+{
+    if (const std::optional<Slot> slot = FirstSlotOfBar(m_song, bar))
+        moveCurrentTo(*slot);
+}
+
+void ScoreNavigation::askBar(QWidget* parent)
+{
+    const std::int64_t last = LastBar(m_song);
+    if (last < 1)
+        return;
+    const Tick at = firstTickOfSlot(m_song.Current(), m_song.Division);
+    const auto clampToInt = [](std::int64_t n) { return static_cast<int>(std::clamp<std::int64_t>(n, 1, INT_MAX)); };
+    bool ok = false;
+    const int bar = QInputDialog::getInt(parent, qs(kGoToBarCaption), qs(kGoToBarLabel),
+        clampToInt(m_song.Meter.barBeatAt(at, m_song.Division).bar), 1, clampToInt(last), 1, &ok);
+    if (ok)
+        moveToBar(bar);
 }
 
 void ScoreNavigation::turnPage(bool later)

@@ -3,13 +3,20 @@
 
 #include "ui/UiTexts.h"
 
+#include <algorithm>
+
 namespace tw::ui {
 
 QString songPosition(const Song& song)
 {
+    return songPosition(song, song.Current());
+}
+
+QString songPosition(const Song& song, Slot slot)
+{
     if (!song.Lyrics().created() || song.Division <= 0)
         return {};
-    const Slot current = song.Current();
+    const Slot current = std::clamp<Slot>(slot, 0, std::max<Slot>(song.SongLength, 0));
     // A slot is heard from its first tick on, as the player plays it.
     const Tick at = firstTickOfSlot(current, song.Division);
     const BarBeat barBeat = song.Meter.barBeatAt(at, song.Division);

@@ -4,6 +4,8 @@
 
 #include "lyrics/SongText.h"
 #include "model/TrackInfo.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FileCommands.h"
 #include "ui/PageView.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
@@ -15,7 +17,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -42,6 +46,12 @@ protected:
     }
 };
 
+// The form's place and its least size, in twips.
+constexpr QPoint kFormPlace(2880, 3360);
+constexpr QSize kFormSize(10500, 3975);
+// The name column's most, in pixels: room for a long name's start.
+constexpr int kNameWidth = 180;
+
 QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption)
 {
     auto* button = new QPushButton(qs(caption), parent);
@@ -60,17 +70,22 @@ QString channelsText(const TrackInfo& info)
 } // namespace
 
 TracksDialog::TracksDialog(Song& song, PageView& page, QWidget* parent)
-    : ModalForm("Form2", qs(kTracksCaption), QRect(2880, 3360, 10500, 3975), parent), m_song(song), m_page(page)
+    : ModalForm("Form2", qs(kTracksCaption), QRect(kFormPlace, kFormSize), parent), m_song(song), m_page(page)
 {
     auto* outer = new QHBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("TrackList"));
-    scroll->setWidgetResizable(true);
-    m_rows = new QWidget(scroll);
+    auto* list = new QVBoxLayout;
+    m_guess = new QLabel(this);
+    m_guess->setObjectName(QStringLiteral("MelodyReason"));
+    list->addWidget(m_guess);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("TrackList"));
+    m_scroll->setWidgetResizable(true);
+    m_rows = new QWidget(m_scroll);
     m_grid = new QGridLayout(m_rows);
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    scroll->setWidget(m_rows);
-    outer->addWidget(scroll, 1);
+    m_scroll->setWidget(m_rows);
+    list->addWidget(m_scroll, 1);
+    outer->addLayout(list, 1);
 
     auto* buttons = new QVBoxLayout;
     auto* selectAllButton = makeButton(this, "Command1", kSelectAll);
@@ -89,6 +104,7 @@ TracksDialog::TracksDialog(Song& song, PageView& page, QWidget* parent)
             return;
         m_song.MelodyTrack = track;
         m_song.MelodyGuessReason = MelodyReason::None; // the user's choice, not a guess
+        showGuess();
         if (m_melodyChanged)
             m_melodyChanged();
     });
@@ -119,7 +135,7 @@ void TracksDialog::buildRows()
     m_melodyChoices.clear();
 
     const std::vector<TrackInfo> infos = describeTracks(m_song);
-    const int rows = std::max({kTrackBoxes, m_song.TrackCount, static_cast<int>(infos.size())});
+    const int rows = static_cast<int>(infos.size());
     const std::array headers{kTrackColumn, kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn, kRangeColumn,
         kMelodyColumn};
     for (std::size_t c = 0; c < headers.size(); ++c) {
@@ -144,11 +160,15 @@ void TracksDialog::buildRows()
         if (i > static_cast<int>(infos.size()))
             continue;
         const TrackInfo& info = infos[static_cast<std::size_t>(i - 1)];
-        const QString cells[] = {QString::fromStdString(lyrics::decodeSongText(info.Name, m_song.Encoding)), channelsText(info),
-            QString::fromStdString(info.Instrument), QString::number(info.NoteCount),
-            QString::fromStdString(rangeText(info))};
-        for (int c = 0; c < 5; ++c)
-            m_grid->addWidget(new QLabel(cells[c], m_rows), row, c + 1);
+        // A long name is cut short, so that the melody column stays in view.
+        auto* name = new ElidedLabel(m_rows);
+        name->setFullText(QString::fromStdString(lyrics::decodeSongText(info.Name, m_song.Encoding)));
+        name->setMaximumWidth(kNameWidth);
+        m_grid->addWidget(name, row, 1);
+        const QString cells[] = {channelsText(info), QString::fromStdString(info.Instrument),
+            QString::number(info.NoteCount), QString::fromStdString(rangeText(info))};
+        for (int c = 0; c < 4; ++c)
+            m_grid->addWidget(new QLabel(cells[c], m_rows), row, c + 2);
         auto* melody = new QRadioButton(m_rows);
         melody->setObjectName(arrayElementName("Melody", i));
         melody->setAccessibleName(qs(kMelodyColumn) + QLatin1Char(' ') + trackBoxCaption(i));
@@ -212,6 +232,52 @@ void TracksDialog::load()
 {
     // Showing the song's values is not a change of them: no redraw (the boxes are new).
     buildRows();
+    showGuess();
+    fitRows();
+}
+
+void TracksDialog::showGuess()
+{
+    const QString line = melodyGuessLine(m_song);
+    m_guess->setText(line);
+    m_guess->setVisible(!line.isEmpty());
+}
+
+void TracksDialog::fitRows()
+{
+    m_grid->activate();
+    const int shown = std::min(boxCount(), kTrackBoxes);
+    // The headers, "None" and the shown rows, each as tall as its tallest cell.
+    int rowsHeight = 0;
+    for (int row = 0; row < std::min(m_grid->rowCount(), shown + 2); ++row) {
+        int tallest = 0;
+        for (int column = 0; column < m_grid->columnCount(); ++column)
+            if (const QLayoutItem* item = m_grid->itemAtPosition(row, column))
+                tallest = std::max(tallest, item->sizeHint().height());
+        rowsHeight += tallest + (row > 0 ? m_grid->verticalSpacing() : 0);
+    }
+    const QMargins margins = m_grid->contentsMargins();
+    const QSize rows(m_grid->sizeHint().width(), rowsHeight + margins.top() + margins.bottom());
+    const int frame = 2 * m_scroll->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    // What is around the list: the buttons, the guess line and the margins.
+    layout()->activate();
+    const QSize around = layout()->sizeHint() - m_scroll->sizeHint();
+    QSize wanted(around.width() + rows.width() + frame + scrollBar, around.height() + rows.height() + frame);
+    wanted = wanted.expandedTo(twipsSize(kFormSize.width(), kFormSize.height()));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    setFixedSize(wanted);
+}
+
+void TracksDialog::showEvent(QShowEvent* event)
+{
+    ModalForm::showEvent(event);
+    // Laid out by now: the chosen melody's row is scrolled into view.
+    if (QAbstractButton* chosen = m_melody->checkedButton()) {
+        m_rows->layout()->activate();
+        m_scroll->ensureWidgetVisible(chosen);
+    }
 }
 
 void TracksDialog::store()

@@ -49,7 +49,7 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "LoadMID", "Load &MID File", "Ctrl+M"},
     MenuItemText{"FileMenu", "LoadKAR", "Load &KAR File", "Ctrl+K"},
     MenuItemText{"FileMenu", "Separator", kSeparatorCaption, ""},
-    MenuItemText{"FileMenu", "SaveKAR", "Save &As...", "Ctrl+A"},
+    MenuItemText{"FileMenu", "SaveKAR", "Save &As...", "Ctrl+Shift+S; Ctrl+A"},
     MenuItemText{"FileMenu", "Save", "&Save", "Ctrl+S"},
     MenuItemText{"FileMenu", "Separator10", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "ImportLrc", "&Import LRC...", ""},
@@ -64,6 +64,7 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"EditMenu", "ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
     MenuItemText{"EditMenu", "NextSyllable", "Ne&xt Syllable", "Alt+Right"},
     MenuItemText{"EditMenu", "PreviousSyllable", "Pre&vious Syllable", "Alt+Left"},
+    MenuItemText{"EditMenu", "GoToBar", "Go to &Bar...", "Ctrl+G"},
     MenuItemText{"EditMenu", "Separator6", kSeparatorCaption, ""},
     MenuItemText{"EditMenu", "LyricsText", "Lyrics &Text", "Ctrl+L"},
     MenuItemText{"EditMenu", "PlaceLyrics", "&Place Lyrics", ""},
@@ -269,6 +270,9 @@ inline constexpr std::string_view kShiftReachesPrevious =
 inline constexpr std::string_view kShiftTwoOnOneSlot = "The lyrics cannot move: two of them would share a slot.";
 
 // The dialogs.
+// Edit > Go to Bar's question.
+inline constexpr std::string_view kGoToBarCaption = "Go to Bar";
+inline constexpr std::string_view kGoToBarLabel = "Bar:";
 inline constexpr std::string_view kTracksCaption = "Tracks";
 inline constexpr std::string_view kSelectAll = "Select All";
 inline constexpr std::string_view kDeselectAll = "Deselect All";

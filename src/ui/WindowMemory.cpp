@@ -8,6 +8,7 @@ namespace tw::ui {
 
 namespace {
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kDockState = QStringLiteral("window/docks");
 const QString kZoom = QStringLiteral("window/zoom");
 const QString kRecentFiles = QStringLiteral("files/recent");
 const QString kTapOffset = QStringLiteral("tapping/offsetMs");
@@ -27,6 +28,20 @@ void WindowMemory::setGeometry(const QByteArray& geometry)
     if (!m_on)
         return;
     QSettings().setValue(kGeometry, geometry);
+}
+
+QByteArray WindowMemory::dockState() const
+{
+    if (!m_on)
+        return {};
+    return QSettings().value(kDockState).toByteArray();
+}
+
+void WindowMemory::setDockState(const QByteArray& state)
+{
+    if (!m_on)
+        return;
+    QSettings().setValue(kDockState, state);
 }
 
 std::optional<double> WindowMemory::zoom() const

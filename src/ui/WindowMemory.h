@@ -1,5 +1,5 @@
 // What the window remembers between runs, in the user's settings of the application's
-// organization and name: its size and place, the zoom, the recently opened files and the
+// organization and name: its size and place, its docks, the zoom, the recently opened files and the
 // offset taken off tapped lyrics and the form LRC files are exported in.
 #pragma once
 
@@ -19,6 +19,10 @@ public:
     // Empty before the first run.
     QByteArray geometry() const;
     void setGeometry(const QByteArray& geometry);
+    // The docks' places and which are shown, as QMainWindow::saveState gives them; empty
+    // before the first run.
+    QByteArray dockState() const;
+    void setDockState(const QByteArray& state);
     // None before the first run and for a value that is no zoom.
     std::optional<double> zoom() const;
     void setZoom(double zoom);

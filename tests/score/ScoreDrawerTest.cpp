@@ -251,6 +251,41 @@ TEST(DrawNotes, DrawsInTheColourThatIsSet)
     EXPECT_EQ(scene.canvas.prints(), (Lines{print(600, 1100, " q", kLightGreen)}));
 }
 
+// The melody stands out in light blue on a black page, whether the page or one slot is drawn;
+// a mark's own colour (red, green) covers the melody too.
+TEST(DrawNotes, TheMelodysNotesInTheirOwnColourOnlyOverBlack)
+{
+    const struct {
+        const char* what;
+        int melody;
+        int setColour;
+        int otherColour, melodyColour;
+    } cases[] = {
+        {"melody track 2", 2, kBlack, kBlack, kLightBlue},
+        {"no melody", 0, kBlack, kBlack, kBlack},
+        {"the red mark", 2, kLightRed, kLightRed, kLightRed},
+        {"playback's green", 2, kLightGreen, kLightGreen, kLightGreen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool wholePage : {true, false}) {
+            SCOPED_TRACE(wholePage ? "DrawNotes" : "DrawSlot");
+            Scene scene(makeSong(10, kQuarter, 3, {{1, 0, 60, kQuarter}, {2, 0, 72, kQuarter}, {3, 0, 67, kQuarter}},
+                            {{0, "la"}}),
+                10);
+            scene.song.MelodyTrack = c.melody;
+            scene.canvas.setForeColor(c.setColour);
+            wholePage ? scene.drawer().DrawNotes(0) : scene.drawer().DrawSlot(0);
+            Lines expected{print(600, 1100, " q", c.otherColour), print(600, 700, " q", c.melodyColour),
+                print(600, 950, " q", c.otherColour)};
+            if (!wholePage)
+                expected.push_back(print(600, 3500, "la", c.setColour, "lyric"));
+            EXPECT_EQ(scene.canvas.prints(), expected);
+            EXPECT_EQ(scene.canvas.foreColor(), c.setColour) << "the caller's colour afterwards";
+        }
+    }
+}
+
 TEST(DrawNotes, UsesTheOctaveShift)
 {
     Scene scene(makeSong(10, kQuarter, 1, {{1, 0, 60, kQuarter}, {1, 1, 48, kQuarter}}), 10);

@@ -76,8 +76,7 @@ TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
     } forms[] = {
         // Wide enough for the tracks' descriptions; the rows scroll, so they are laid out.
         {&tracks, "Form2", "Tracks", {2880, 3360, 10500, 3975},
-            {{"Check1_1", "Track 1", {}}, {"Check1_2", "Track 2", {}}, {"Check1_16", "Track 16", {}},
-                {"Melody_0", "None", {}}, {"Command1", "Select All", {}}, {"Command2", "Deselect All", {}},
+            {{"Melody_0", "None", {}}, {"Command1", "Select All", {}}, {"Command2", "Deselect All", {}},
                 {"Command3", "OK", {}}}},
         {&fileInfo, "Form3", "File Info", {3900, 4230, 5055, 1830},
             {{"Label1", "Lyrics entered with Tunewright Creator 1.1", {120, 120, 3135, 255}},
@@ -122,7 +121,7 @@ TEST_F(DialogsTest, ControlsSitWhereTheFormsPlaceThemInTwips)
     }
 }
 
-TEST_F(DialogsTest, BoxesShowTrackVisibilityWithGreyForTracksTheSongLacks)
+TEST_F(DialogsTest, BoxesShowTrackVisibilityAndOnlyTheSongsTracksHaveRows)
 {
     openFourTracks();
     song.TrackVisibility(2) = kTrackHidden;
@@ -130,8 +129,10 @@ TEST_F(DialogsTest, BoxesShowTrackVisibilityWithGreyForTracksTheSongLacks)
     whileModal(dialog, [&] { dialog.showModal(); }, [&] {
         EXPECT_EQ(dialog.box(1)->checkState(), Qt::Checked);
         EXPECT_EQ(dialog.box(2)->checkState(), Qt::Unchecked);
-        for (int i = 5; i <= 16; ++i)
-            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
+        EXPECT_EQ(dialog.boxCount(), 4);
+        EXPECT_EQ(dialog.box(5), nullptr);
+        EXPECT_EQ(dialog.findChild<QCheckBox*>("Check1_5"), nullptr);
+        EXPECT_EQ(dialog.melodyChoice(5), nullptr);
         dialog.close();
     });
     EXPECT_EQ(clears(), 0) << "showing the song's values redraws nothing";
@@ -147,23 +148,21 @@ TEST_F(DialogsTest, SelectAndDeselectAllLeaveGreyBoxesAndRedrawOncePerChangedBox
         EXPECT_EQ(clears(), 3);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackHidden) << "track " << i;
-        for (int i = 5; i <= 16; ++i) {
+        for (int i = 5; i <= 16; ++i)
             EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackAbsent) << "track " << i;
-            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
-        }
         canvas.forget();
         button(dialog, "Command1")->click(); // Select All: all four change back
         EXPECT_EQ(clears(), 4);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackShown) << "track " << i;
         for (int i = 5; i <= 16; ++i)
-            EXPECT_EQ(dialog.box(i)->checkState(), Qt::PartiallyChecked) << "box " << i;
+            EXPECT_EQ(std::as_const(song).TrackVisibility(i), kTrackAbsent) << "track " << i;
         button(dialog, "Command3")->click();
     });
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeOrUnmakeGrey)
+TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeGrey)
 {
     openFourTracks();
     TracksDialog dialog(song, page, nullptr);
@@ -172,20 +171,20 @@ TEST_F(DialogsTest, ClicksToggleShownAndHiddenButNeverMakeOrUnmakeGrey)
             int box;
             Qt::CheckState after;
         } clicks[] = {
-            {1, Qt::Unchecked}, {1, Qt::Checked}, {1, Qt::Unchecked}, {5, Qt::PartiallyChecked},
-            {5, Qt::PartiallyChecked}, {16, Qt::PartiallyChecked},
+            {1, Qt::Unchecked}, {1, Qt::Checked}, {1, Qt::Unchecked}, {4, Qt::Unchecked},
         };
         for (const auto& click : clicks) {
             QTest::mouseClick(dialog.box(click.box), Qt::LeftButton);
             EXPECT_EQ(dialog.box(click.box)->checkState(), click.after) << "box " << click.box;
         }
         // The keyboard's space bar clicks a box the same way.
-        dialog.box(6)->setFocus();
-        QTest::keyClick(dialog.box(6), Qt::Key_Space);
-        EXPECT_EQ(dialog.box(6)->checkState(), Qt::PartiallyChecked);
+        dialog.box(4)->setFocus();
+        QTest::keyClick(dialog.box(4), Qt::Key_Space);
+        EXPECT_EQ(dialog.box(4)->checkState(), Qt::Checked);
         dialog.accept();
     });
     EXPECT_EQ(std::as_const(song).TrackVisibility(1), kTrackHidden);
+    EXPECT_EQ(std::as_const(song).TrackVisibility(4), kTrackShown);
     EXPECT_EQ(std::as_const(song).TrackVisibility(5), kTrackAbsent);
 }
 
@@ -227,6 +226,97 @@ TEST_F(DialogsTest, RowsDescribeTheTracksAndChooseTheMelody)
         dialog.accept();
     });
     EXPECT_EQ(melodyChanges, 2);
+}
+
+// True when the whole of `widget` can be seen in the Tracks dialog's list as it is scrolled.
+bool inView(TracksDialog& dialog, QWidget* widget)
+{
+    auto* list = dialog.findChild<QScrollArea*>("TrackList");
+    const QRect shown = list->viewport()->rect();
+    const QRect at(widget->mapTo(list->viewport(), QPoint(0, 0)), widget->size());
+    return shown.contains(at) && dialog.rect().contains(QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size()));
+}
+
+// However many tracks and however long their names, the dialog opens with the melody column
+// and the chosen melody's row in view, and room for 16 rows.
+TEST_F(DialogsTest, TheListOpensWithTheMelodyColumnAndTheChosenMelodyInView)
+{
+    const std::string longName(120, 'x');
+    const struct {
+        const char* name;
+        int tracks;
+        int melody;
+        bool scrolls;
+    } cases[] = {
+        {"four", 4, 2, false},
+        {"sixteen", 16, 16, false},
+        {"twenty-four, the melody near the end", 24, 22, true},
+        {"twenty-four, the melody first", 24, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<PlacedNote>> tracks(static_cast<std::size_t>(c.tracks), {{0, 60}});
+        openSong(song, player, tracks, 40);
+        song.TrackList[0].Name = longName;
+        song.TrackInfos = describeTracks(song);
+        song.MelodyTrack = c.melody;
+        TracksDialog dialog(song, page, nullptr);
+        whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+            ASSERT_EQ(dialog.boxCount(), c.tracks);
+            EXPECT_TRUE(dialog.melodyChoice(c.melody)->isChecked());
+            EXPECT_TRUE(inView(dialog, dialog.melodyChoice(c.melody)));
+            EXPECT_TRUE(inView(dialog, dialog.box(c.melody)));
+            for (int t = 1; t <= std::min(c.tracks, 16); ++t) {
+                EXPECT_EQ(dialog.melodyChoice(t)->isVisible(), true);
+                EXPECT_LE(dialog.melodyChoice(t)->mapTo(&dialog, QPoint(dialog.melodyChoice(t)->width(), 0)).x(),
+                    dialog.width())
+                    << "the melody column within the dialog, track " << t;
+            }
+            auto* list = dialog.findChild<QScrollArea*>("TrackList");
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "every column fits";
+            EXPECT_EQ(list->verticalScrollBar()->maximum() > 0, c.scrolls);
+            // The long name is cut short with the whole of it as the tooltip.
+            QLabel* name = nullptr;
+            for (QLabel* label : list->widget()->findChildren<QLabel*>())
+                if (label->text() == QString::fromStdString(longName))
+                    name = label;
+            ASSERT_NE(name, nullptr);
+            EXPECT_LT(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
+            EXPECT_EQ(name->toolTip(), name->text());
+            dialog.accept();
+        });
+    }
+}
+
+TEST_F(DialogsTest, TheDialogSaysWhyTheMelodyWasGuessedUntilTheUserChoosesAnother)
+{
+    const struct {
+        MelodyReason reason;
+        int melody;
+        QString line; // empty: no line shown
+    } cases[] = {
+        {MelodyReason::Named, 3, "Guessed: track 3, Vocal (named for singing)"},
+        {MelodyReason::HoldsLyrics, 3, "Guessed: track 3, Vocal (holds the lyrics)"},
+        {MelodyReason::Voice, 1, "Guessed: track 1 (a voice instrument)"},
+        {MelodyReason::None, 3, ""},
+        {MelodyReason::Named, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        openFourTracks();
+        song.TrackList[2].Name = "Vocal";
+        song.TrackInfos = describeTracks(song);
+        song.MelodyTrack = c.melody;
+        song.MelodyGuessReason = c.reason;
+        TracksDialog dialog(song, page, nullptr);
+        whileModal(dialog, [&] { dialog.showModal(); }, [&] {
+            EXPECT_EQ(dialog.guessLine()->isVisible(), !c.line.isEmpty());
+            EXPECT_EQ(dialog.guessLine()->text(), c.line);
+            dialog.melodyChoice(4)->click();
+            EXPECT_FALSE(dialog.guessLine()->isVisible()) << "the user's choice is no guess";
+            dialog.accept();
+        });
+    }
 }
 
 TEST_F(DialogsTest, UncheckingATrackRedrawsThePageWithoutItAtOnce)

@@ -360,7 +360,8 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     ASSERT_EQ(dialog.requests().size(), 2u);
     EXPECT_TRUE(dialog.requests()[1].save);
     EXPECT_EQ(dialog.requests()[1].kind, FileKind::Karaoke);
-    EXPECT_EQ(dialog.requests()[1].fileName, qpath(exampleSong())) << "Save As offers the loaded file";
+    EXPECT_EQ(dialog.requests()[1].fileName, qpath(fs::path(exampleSong()).replace_extension(".kar")))
+        << "Save As offers the loaded file as a karaoke file beside it";
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
     EXPECT_EQ(song.TargetPath, kar.string());
 
@@ -454,6 +455,45 @@ TEST_F(FileCommandsTest, CancelOrNoNameLeavesEverythingAsItWas)
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
 }
 
+TEST_F(FileCommandsTest, SaveAsOffersTheSongAsAKaraokeFileNeverTheMidiFile)
+{
+    const fs::path folder = dir / "songs";
+    fs::create_directory(folder);
+    const struct {
+        const char* loaded;
+        const char* offered;
+    } cases[] = {
+        {"x.mid", "x.kar"},
+        {"Y.MID", "Y.kar"},
+        {"z.midi", "z.kar"},
+        {"no extension", "no extension.kar"},
+        {"two.dots.mid", "two.dots.kar"},
+        {"k.kar", "k.kar"},
+        {"K.KAR", "K.KAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        const fs::path source = folder / c.loaded;
+        if (fs::path(c.loaded).extension() == ".kar" || fs::path(c.loaded).extension() == ".KAR")
+            karaokeSong().writeTo(source);
+        else
+            midiSong().writeTo(source);
+        window->fileCommands().openAtStart(qpath(source));
+        ASSERT_EQ(song.SourcePath, source.string());
+        dialog.cancel();
+        trigger("SaveKAR");
+        ASSERT_TRUE(dialog.allAnswered());
+        EXPECT_TRUE(dialog.requests().back().save);
+        EXPECT_EQ(dialog.requests().back().fileName, qpath(folder / c.offered));
+    }
+
+    // Once saved, Save As offers the file the song was saved to.
+    saveAs(dir / "saved.kar");
+    dialog.cancel();
+    trigger("SaveKAR");
+    EXPECT_EQ(dialog.requests().back().fileName, qpath(dir / "saved.kar"));
+}
+
 TEST_F(FileCommandsTest, OneRememberedNameForTheThreeDialogs)
 {
     const fs::path mid = midiSong().writeTo(dir / "a.mid");
@@ -469,7 +509,7 @@ TEST_F(FileCommandsTest, OneRememberedNameForTheThreeDialogs)
     trigger("SaveKAR");
 
     const std::vector<std::pair<bool, QString>> expected{
-        {false, ""}, {false, qpath(mid)}, {true, qpath(mid)}, {false, qpath(dir / "c.kar")},
+        {false, ""}, {false, qpath(mid)}, {true, qpath(dir / "a.kar")}, {false, qpath(dir / "c.kar")},
         {false, qpath(dir / "c.kar")}, {true, qpath(kar)}};
     std::vector<std::pair<bool, QString>> offered;
     for (const ui::FileDialogRequest& r : dialog.requests())

@@ -183,6 +183,38 @@ TEST_F(LyricsPanelTest, ALoadedSongsLyricsFillThePanel)
     EXPECT_EQ(panel().textBox()->toPlainText(), QString::fromUtf8("Twin-kle\nlit-tle star\n\nHow caf\u00E9\n"));
 }
 
+TEST_F(LyricsPanelTest, EachOpenedSongShowsItsOwnWords)
+{
+    const auto karaoke = [](const char* first, const char* second) {
+        MidiBuilder file(1, 96);
+        file.addTrack().tempo(0, 500000).endOfTrack();
+        file.addTrack().text(0, "@KMIDI KARAOKE FILE").endOfTrack();
+        file.addTrack().trackName(0, "Words").text(0, first).text(96, second).endOfTrack();
+        file.addTrack().noteOn(0, 0, 60).noteOff(96, 0, 60).noteOn(0, 0, 62).noteOff(96, 0, 62).endOfTrack();
+        return file;
+    };
+    MidiBuilder plain(1, 96);
+    plain.addTrack().tempo(0, 500000).endOfTrack();
+    plain.addTrack().noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack();
+
+    trigger("LyricsText");
+    const struct {
+        fs::path file;
+        QString words;
+    } opens[] = {
+        {karaoke("\\One", " two").writeTo(dir / "first.kar"), QStringLiteral("One two\n")},
+        {karaoke("\\Three", " four").writeTo(dir / "second.kar"), QStringLiteral("Three four\n")},
+        {plain.writeTo(dir / "plain.mid"), QString()},
+        {dir / "first.kar", QStringLiteral("One two\n")},
+    };
+    for (const auto& o : opens) {
+        SCOPED_TRACE(o.file.filename().string());
+        open(o.file);
+        ASSERT_EQ(song.SourcePath, o.file.string());
+        EXPECT_EQ(panel().textBox()->toPlainText(), o.words);
+    }
+}
+
 // Placing the whole text replaces every lyric; Place Rest From Here re-places the text from
 // the current syllable on and keeps what is before it; Clear Lyrics From Here removes the
 // rest. Each is one step.

@@ -8,6 +8,7 @@
 #include "support/qt/ScriptedFileDialog.h"
 #include "ui/FileCommands.h"
 #include "ui/InfoTextsDialog.h"
+#include "ui/LyricsPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/PageView.h"
 #include "ui/ScoreView.h"
@@ -18,11 +19,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
@@ -143,7 +146,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         {"FileMenu", "&File",
             {{"Open", "&Open...", "Ctrl+O"}, {"OpenRecent", "Open &Recent", ""}, {"Separator5", "-", ""},
                 {"LoadMID", "Load &MID File", "Ctrl+M"}, {"LoadKAR", "Load &KAR File", "Ctrl+K"},
-                {"Separator", "-", ""}, {"SaveKAR", "Save &As...", "Ctrl+A"}, {"Save", "&Save", "Ctrl+S"},
+                {"Separator", "-", ""}, {"SaveKAR", "Save &As...", "Ctrl+Shift+S"}, {"Save", "&Save", "Ctrl+S"},
                 {"Separator10", "-", ""}, {"ImportLrc", "&Import LRC...", ""},
                 {"ExportLrc", "&Export Lyrics as LRC...", ""}, {"EnhancedLrc", "E&nhanced LRC", ""},
                 {"Separator1", "-", ""}, {"Exit", "E&xit", "Ctrl+X"}}},
@@ -152,6 +155,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
                 {"ShiftLater", "Shift Lyrics &Later", "Ctrl+Shift+Right"},
                 {"ShiftEarlier", "Shift Lyrics &Earlier", "Ctrl+Shift+Left"},
                 {"NextSyllable", "Ne&xt Syllable", "Alt+Right"}, {"PreviousSyllable", "Pre&vious Syllable", "Alt+Left"},
+                {"GoToBar", "Go to &Bar...", "Ctrl+G"},
                 {"Separator6", "-", ""},
                 {"LyricsText", "Lyrics &Text", "Ctrl+L"}, {"PlaceLyrics", "&Place Lyrics", ""},
                 {"PlaceRestFromHere", "Place Re&st From Here", "Ctrl+Shift+P"},
@@ -192,6 +196,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
         }
     }
     EXPECT_EQ(window->menuItem("Redo")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_EQ(window->menuItem("SaveKAR")->shortcuts(),
+        (QList<QKeySequence>{QKeySequence("Ctrl+Shift+S"), QKeySequence("Ctrl+A")}));
     EXPECT_EQ(window->menuItem("ZoomIn")->shortcuts(),
         (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}));
 }
@@ -211,9 +217,10 @@ TEST_F(MainWindowTest, ShortcutsActWhateverControlHasTheFocus)
     openTestSong(); // so that the transport's buttons can take the focus
     showActive();
     const char* shortcutItems[][2] = {
-        {"LoadMID", "M"}, {"LoadKAR", "K"}, {"SaveKAR", "A"}, {"Save", "S"}, {"TransposeUp", "U"},
-        {"TransposeDown", "D"}, {"RefreshWindow", "R"}, {"JumpOption", "J"}, {"Open", "O"}, {"ZoomIn", "="},
-        {"ZoomOut", "-"}, {"ActualSize", "0"},
+        {"LoadMID", "Ctrl+M"}, {"LoadKAR", "Ctrl+K"}, {"SaveKAR", "Ctrl+Shift+S"}, {"Save", "Ctrl+S"},
+        {"TransposeUp", "Ctrl+U"}, {"TransposeDown", "Ctrl+D"}, {"RefreshWindow", "Ctrl+R"},
+        {"JumpOption", "Ctrl+J"}, {"Open", "Ctrl+O"}, {"ZoomIn", "Ctrl+="}, {"ZoomOut", "Ctrl+-"},
+        {"ActualSize", "Ctrl+0"},
     };
     QWidget* focusables[] = {window->picture(), window->scrollBar(), window->lyricBox(),
         window->addLyricButton(), window->clearLyricButton(),
@@ -222,10 +229,11 @@ TEST_F(MainWindowTest, ShortcutsActWhateverControlHasTheFocus)
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus);
-        for (const auto& [name, letter] : shortcutItems) {
+        for (const auto& [name, keys] : shortcutItems) {
             SCOPED_TRACE(name);
             QSignalSpy triggered(item(name), &QAction::triggered);
-            QTest::keyClick(focus, QKeySequence(QStringLiteral("Ctrl+") + letter)[0].key(), Qt::ControlModifier);
+            const QKeyCombination key = QKeySequence(QString::fromLatin1(keys))[0];
+            QTest::keyClick(focus, key.key(), key.keyboardModifiers());
             EXPECT_EQ(triggered.count(), 1);
         }
     }
@@ -250,15 +258,39 @@ TEST_F(MainWindowTest, DialogShortcutsOpenTheirDialogsFromTheLyricBox)
     }
 }
 
-TEST_F(MainWindowTest, CtrlAInTheLyricBoxIsSaveAsNotSelectAll)
+// Ctrl+A is Save As, except in a box of text, where it selects the text.
+TEST_F(MainWindowTest, CtrlASelectsAllInATextBoxAndIsSaveAsElsewhere)
 {
+    openTestSong();
     showActive();
-    window->lyricBox()->setFocus();
+    window->menuItem("LyricsText")->trigger();
+    window->lyricsPanel().textBox()->setPlainText(QStringLiteral("Green-sleeves"));
     QTest::keyClicks(window->lyricBox(), "la");
-    QSignalSpy saveAs(item("SaveKAR"), &QAction::triggered);
-    QTest::keyClick(window->lyricBox(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(saveAs.count(), 1);
-    EXPECT_FALSE(window->lyricBox()->hasSelectedText());
+    const struct {
+        QWidget* focus;
+        bool textBox;
+    } cases[] = {
+        {window->lyricBox(), true},
+        {window->lyricsPanel().textBox(), true},
+        {window->picture(), false},
+        {window->scrollBar(), false},
+        {window->addLyricButton(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus->objectName().toStdString());
+        window->lyricBox()->deselect();
+        window->lyricsPanel().textBox()->moveCursor(QTextCursor::End);
+        c.focus->setFocus();
+        QSignalSpy saveAs(item("SaveKAR"), &QAction::triggered);
+        QTest::keyClick(c.focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(saveAs.count(), c.textBox ? 0 : 1);
+        if (c.focus == window->lyricBox()) {
+            EXPECT_EQ(window->lyricBox()->selectedText(), "la");
+        }
+        if (c.focus == window->lyricsPanel().textBox()) {
+            EXPECT_EQ(window->lyricsPanel().textBox()->textCursor().selectedText(), "Green-sleeves");
+        }
+    }
     EXPECT_EQ(window->lyricBox()->text(), "la");
 }
 

@@ -185,6 +185,22 @@ TEST_F(OpenFilesTest, OpenRecentListsTheLastEightNewestFirstAndRemembersThem)
     EXPECT_EQ(recentCaptions().value(0), caption(1, 7)) << "remembered for the next run";
 }
 
+// Save as well as Save As: Save asks for a name the first time, as Save As does.
+TEST_F(OpenFilesTest, AFileWrittenBySaveAsOrSaveGoesToTheTopOfTheList)
+{
+    for (const char* command : {"SaveKAR", "Save"}) {
+        SCOPED_TRACE(command);
+        const fs::path mid = writeMidi(std::string(command) + ".mid");
+        ASSERT_TRUE(window->fileCommands().openFile(qpath(mid)));
+        const fs::path kar = dir / (std::string(command) + ".kar");
+        dialog.choose(qpath(kar));
+        window->menuItem(command)->trigger();
+        ASSERT_TRUE(fs::exists(kar));
+        EXPECT_EQ(window->recentFiles().paths().mid(0, 2), (QStringList{qpath(kar), qpath(mid)}));
+        EXPECT_EQ(recentCaptions().value(0), QStringLiteral("&1 ") + QDir::toNativeSeparators(qpath(kar)));
+    }
+}
+
 TEST_F(OpenFilesTest, AFileThatFailsToLoadLeavesTheList)
 {
     const fs::path good = writeMidi("good.mid");

@@ -8,6 +8,7 @@
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/LyricsPanel.h"
 #include "ui/MainWindow.h"
@@ -133,6 +134,20 @@ TEST_F(PlaybackFollowingTest, PlayingFromSlotZeroPaintsEachSlotGreenAndTurnsTheP
         }
         EXPECT_EQ(canvas.lines().back(), "color 0");
     }
+}
+
+TEST_F(PlaybackFollowingTest, TheStatusBarFollowsThePlayingSlotAndComesBackToTheCurrentOne)
+{
+    openBusySong(40);
+    window->showPosition();
+    const QString atCurrent = window->positionLabel()->text();
+    ASSERT_TRUE(atCurrent.startsWith("Slot 0 of 40")) << atCurrent.toStdString();
+    playTo(3);
+    EXPECT_TRUE(window->positionLabel()->text().startsWith("Slot 3 of 40")) << window->positionLabel()->text().toStdString();
+    player.advanceTo(17);
+    EXPECT_TRUE(window->positionLabel()->text().startsWith("Slot 17 of 40")) << window->positionLabel()->text().toStdString();
+    pressStop();
+    EXPECT_EQ(window->positionLabel()->text().toStdString(), atCurrent.toStdString());
 }
 
 TEST_F(PlaybackFollowingTest, ALyricReachedReplacesTheBoxAndSlotsWithoutLyricsLeaveTheLastOne)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -176,6 +177,38 @@ TEST_F(WindowSizeTest, SizePlaceAndZoomAreRememberedForTheNextRun)
     EXPECT_EQ(window->size(), size);
     EXPECT_DOUBLE_EQ(window->zoom(), 1.5);
     EXPECT_EQ(window->page().PageSlots(), score::ColumnsThatFit(800 * 10));
+}
+
+TEST_F(WindowSizeTest, DocksAreRememberedWhereTheyWereAndShownAsTheyWere)
+{
+    window->menuItem("Problems")->trigger();
+    window->menuItem("LyricsText")->trigger();
+    auto* problems = window->findChild<QDockWidget*>(QStringLiteral("ProblemsPanel"));
+    ASSERT_NE(problems, nullptr);
+    window->addDockWidget(Qt::LeftDockWidgetArea, problems);
+    window->close();
+    window.reset();
+
+    window = makeWindow();
+    const struct {
+        const char* name;
+        bool shown;
+        Qt::DockWidgetArea area;
+    } docks[] = {
+        {"ProblemsPanel", true, Qt::LeftDockWidgetArea},
+        {"LyricsPanel", true, Qt::RightDockWidgetArea},
+        {"PreviewPanel", false, Qt::BottomDockWidgetArea},
+    };
+    for (const auto& d : docks) {
+        SCOPED_TRACE(d.name);
+        auto* dock = window->findChild<QDockWidget*>(QString::fromLatin1(d.name));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock->isVisible(), d.shown);
+        EXPECT_EQ(window->dockWidgetArea(dock), d.area);
+    }
+    EXPECT_TRUE(window->menuItem("Problems")->isChecked()) << "the item follows its dock";
+    EXPECT_TRUE(window->menuItem("LyricsText")->isChecked());
+    EXPECT_FALSE(window->menuItem("KaraokePreview")->isChecked());
 }
 
 TEST_F(WindowSizeTest, AWindowNotToldToRememberNeitherReadsNorWritesTheSettings)

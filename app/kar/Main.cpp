@@ -32,9 +32,9 @@ constexpr Subcommand kSubcommands[] = {
     {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
     {"syllables", runSyllables, "syllables [--lang LL_CC] FILE",
         "print the UTF-8 text FILE with its words split into sung syllables"},
-    {"place", runPlace, "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]",
+    {"place", runPlace, "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC] [--encoding NAME]",
         "place the syllables of a text on the melody of IN, one per note, and save OUT as karaoke"},
-    {"tap", runTap, "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]",
+    {"tap", runTap, "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC] [--encoding NAME]",
         "place the syllables of a text where the taps (seconds from the start, one per line) fall, and save OUT "
         "as karaoke"},
     {"check", runCheck, "check [--kar|--mid] [--encoding NAME] FILE",

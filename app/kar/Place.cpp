@@ -1,4 +1,4 @@
-// `tunewright-kar place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]`:
+// `tunewright-kar place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC] [--encoding NAME]`:
 // loads IN, places the text's syllables on the melody and saves OUT as a karaoke file.
 #include "LyricsOptions.h"
 #include "Tool.h"
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC]";
+    "place [--kar|--mid] IN OUT --text FILE [--track N] [--from SLOT] [--lang LL_CC] [--encoding NAME]";
 
 } // namespace
 
@@ -25,7 +25,8 @@ int runPlace(const std::vector<std::string>& arguments)
     std::vector<std::string> args = arguments;
     LoadAs as = LoadAs::ByName;
     std::string error;
-    if (!takeLoadOption(args, as, error))
+    std::string encoding;
+    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
         return usageError("place", kUsage, error);
     OptionValues values;
     if (!takeValueOptions(args, {"--text", "--lang", "--track", "--from"}, values, error))
@@ -51,7 +52,7 @@ int runPlace(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "tunewright-kar place: %s\n", error.c_str());
         return kExitFailed;
     }
-    ToolLoad load = loadForTool(files[0], as);
+    ToolLoad load = loadForTool(files[0], as, encoding);
     if (!load.result.ok) {
         reportFailedLoad("place", files[0], load);
         return kExitFailed;
@@ -84,8 +85,14 @@ int runPlace(const std::vector<std::string>& arguments)
 
     const lyrics::Language* language = chooseLanguage(lang, song.LanguageLine, error, *text);
     const std::vector<lyrics::Syllable> syllables = sungSyllables(*text, *language);
-    lyrics::PlacementPlan plan = lyrics::planPlacement(song, melody, start, syllables, 0, songLength,
-        textcodec::songEncoder(song.Encoding));
+    const auto planned = [&] {
+        return lyrics::planPlacement(song, melody, start, syllables, 0, songLength, textcodec::songEncoder(song.Encoding));
+    };
+    lyrics::PlacementPlan plan = planned();
+    // A song without texts of its own takes UTF-8 for words its encoding cannot hold.
+    const bool nowUtf8 = encoding.empty() && lyrics::takeUtf8For(song, plan);
+    if (nowUtf8)
+        plan = planned();
     if (!plan.problems.empty()) {
         std::fprintf(stderr, "tunewright-kar place: %s\n", lyrics::problemText(plan.problems.front()).c_str());
         return kExitFailed;
@@ -93,5 +100,6 @@ int runPlace(const std::vector<std::string>& arguments)
     lyrics::replaceLyricsFrom(song, plan, 0); // the whole text replaces every lyric the file had
     lyrics::applyPlacement(song, plan);
 
-    return saveAndReport("place", song, files[1], songLength, lyrics::reportText(plan.report));
+    return saveAndReport("place", song, files[1], songLength,
+        lyrics::reportText(plan.report) + (nowUtf8 ? std::string(lyrics::kNowUtf8Note) : std::string()));
 }

@@ -1,4 +1,4 @@
-// `tunewright-kar tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]`:
+// `tunewright-kar tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC] [--encoding NAME]`:
 // loads IN, puts the text's syllables where the taps recorded against a play of the song
 // fell, and saves OUT as a karaoke file.
 #include "LyricsOptions.h"
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC]";
+    "tap [--kar|--mid] IN OUT --text FILE --taps FILE [--track N] [--speed PCT] [--lang LL_CC] [--encoding NAME]";
 
 int failed(const std::string& what)
 {
@@ -32,7 +32,8 @@ int runTap(const std::vector<std::string>& arguments)
     std::vector<std::string> args = arguments;
     LoadAs as = LoadAs::ByName;
     std::string error;
-    if (!takeLoadOption(args, as, error))
+    std::string encoding;
+    if (!takeLoadOption(args, as, error) || !takeEncodingOption(args, encoding, error))
         return usageError("tap", kUsage, error);
     OptionValues values;
     if (!takeValueOptions(args, {"--text", "--taps", "--lang", "--track", "--speed"}, values, error))
@@ -72,7 +73,7 @@ int runTap(const std::vector<std::string>& arguments)
     if (!taps)
         return failed(error);
 
-    ToolLoad load = loadForTool(files[0], as);
+    ToolLoad load = loadForTool(files[0], as, encoding);
     if (!load.result.ok) {
         reportFailedLoad("tap", files[0], load);
         return kExitFailed;
@@ -91,11 +92,18 @@ int runTap(const std::vector<std::string>& arguments)
     songSeconds.reserve(taps->size());
     for (double tap : *taps)
         songSeconds.push_back(lyrics::songSecondsAtSpeed(tap, speed));
-    const lyrics::TapPlan plan = lyrics::planTaps(song, syllables, 0, songSeconds, songLength,
-        textcodec::songEncoder(song.Encoding));
+    const auto planned = [&] {
+        return lyrics::planTaps(song, syllables, 0, songSeconds, songLength, textcodec::songEncoder(song.Encoding));
+    };
+    lyrics::TapPlan plan = planned();
+    // A song without texts of its own takes UTF-8 for words its encoding cannot hold.
+    const bool nowUtf8 = encoding.empty() && lyrics::takeUtf8For(song, plan.placement);
+    if (nowUtf8)
+        plan = planned();
     if (!plan.placement.problems.empty())
         return failed(lyrics::problemText(plan.placement.problems.front()));
     lyrics::applyPlacement(song, plan.placement);
 
-    return saveAndReport("tap", song, files[1], songLength, lyrics::tapReportText(plan.report));
+    return saveAndReport("tap", song, files[1], songLength,
+        lyrics::tapReportText(plan.report) + (nowUtf8 ? std::string(lyrics::kNowUtf8Note) : std::string()));
 }

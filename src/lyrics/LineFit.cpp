@@ -78,7 +78,8 @@ std::vector<LineFit> lineFits(std::string_view text, std::span<const Syllable> s
     return out;
 }
 
-TextFit fitText(const Song& song, int track, Slot from, std::string_view text, Slot songLength)
+TextFit fitText(const Song& song, int track, Slot from, std::string_view text, Slot songLength,
+    const SongTextDecoder& decode)
 {
     TextFit out;
     const std::vector<Syllable> syllables = parseSyllables(text);
@@ -88,7 +89,7 @@ TextFit fitText(const Song& song, int track, Slot from, std::string_view text, S
     const Slot last = std::min(songLength, lyrics.size() - 1);
     const int division = lyricDivision(song);
     std::vector<Tick> ticks;
-    const std::vector<Syllable> placed = parseSyllables(lyricsToText(lyrics, song.Encoding, &ticks));
+    const std::vector<Syllable> placed = parseSyllables(lyricsToText(lyrics, song.Encoding, &ticks, decode));
     if (!lyrics.empty() && ticks.size() == placed.size() && sameSyllables(placed, syllables)) {
         const std::vector<MelodyNote> notes = melodyNotes(song, track, 0, last);
         std::vector<std::optional<std::size_t>> noteOf;

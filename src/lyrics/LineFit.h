@@ -41,6 +41,8 @@ struct TextFit {
 // How the text's lines fit the melody `track`: where the song holds the text's syllables, on
 // the notes they were placed on; otherwise where placing the whole text would put them, from
 // the song's first lyric when it has any, else from slot `from`.
-TextFit fitText(const Song& song, int track, Slot from, std::string_view text, Slot songLength);
+// The song's lyrics are read by `decode` when given (see lyricsToText).
+TextFit fitText(const Song& song, int track, Slot from, std::string_view text, Slot songLength,
+    const SongTextDecoder& decode = {});
 
 } // namespace tw::lyrics

@@ -202,7 +202,8 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter, s
     return out;
 }
 
-std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, std::vector<Tick>* ticks)
+std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, std::vector<Tick>* ticks,
+    const SongTextDecoder& decode)
 {
     std::string out;
     bool any = false;
@@ -210,7 +211,7 @@ std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, st
     SyllableMark pending = SyllableMark::Continues; // a mark whose lyric held no text
     for (const LyricEvent& lyric : lyrics.events()) {
         const std::string& bytes = lyric.text;
-        std::string s = decodeSongText(bytes, encoding);
+        std::string s = decode ? decode(bytes) : decodeSongText(bytes, encoding);
         SyllableMark mark = wordEnded ? SyllableMark::Word : SyllableMark::Continues;
         if (s.starts_with('\\')) {
             mark = SyllableMark::Verse;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Language.h"
+#include "SongText.h"
 #include "model/Encodings.h"
 
 #include "model/Song.h"
@@ -63,8 +64,10 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter,
 // beginning with "/" a line, one beginning with a space (or after a lyric that ends with one)
 // a word; any other continues the word before, joined with "-". A hyphen inside a syllable is
 // written "--".
-// `ticks`, when given, gets the tick of each syllable the text holds, in order.
+// `ticks`, when given, gets the tick of each syllable the text holds, in order. The lyrics'
+// bytes are read by `decode` (the window's and the tool's text converters for the song's
+// encoding), else by the core's own conversion of `encoding`.
 std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding = kDefaultEncoding,
-    std::vector<Tick>* ticks = nullptr);
+    std::vector<Tick>* ticks = nullptr, const SongTextDecoder& decode = {});
 
 } // namespace tw::lyrics

@@ -275,6 +275,30 @@ std::vector<Problem> uncertainPlacementProblems(const Song& song, const std::vec
     return out;
 }
 
+bool holdsTexts(const Song& song)
+{
+    if (!song.Lyrics().empty() || !song.InfoExtras.empty() || !song.WordsExtras.empty())
+        return true;
+    for (const std::string& text : infoTextsOf(song))
+        if (!text.empty())
+            return true;
+    const auto beyondAscii = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    for (const TrackInfo& t : song.TrackInfos)
+        if (beyondAscii(t.Name))
+            return true;
+    return false;
+}
+
+bool takeUtf8For(Song& song, const PlacementPlan& plan)
+{
+    if (plan.problems.empty() || plan.problems.front().tooLong || song.Encoding == kUtf8 || holdsTexts(song))
+        return false;
+    song.Encoding = std::string(kUtf8);
+    return true;
+}
+
 std::string problemText(const SyllableProblem& problem)
 {
     return "Nothing placed: syllable " + std::to_string(problem.syllable + 1) + " \"" + problem.text + "\" " +

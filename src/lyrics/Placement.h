@@ -121,6 +121,18 @@ std::string reportText(const PlacementReport& report);
 // song still holds where they were placed: kind "uncertain-placement", first in the pane.
 std::vector<Problem> uncertainPlacementProblems(const Song& song, const std::vector<UncertainLine>& lines);
 
+// The song holds texts of its own whose bytes another encoding would read otherwise: lyrics,
+// information and title lines, other kept texts, or a track name beyond ASCII. A song
+// without any may simply take UTF-8 for words its encoding cannot hold.
+bool holdsTexts(const Song& song);
+
+// When the plan failed only because the song's encoding cannot hold a syllable, and the
+// song holds no texts of its own, switches it to UTF-8 and says so: plan again.
+bool takeUtf8For(Song& song, const PlacementPlan& plan);
+
+// What the report adds when placing switched the song to UTF-8.
+constexpr std::string_view kNowUtf8Note = "; the song's texts are now UTF-8, which holds every character";
+
 // Why a plan with problems places nothing, naming the first syllable at fault.
 std::string problemText(const SyllableProblem& problem);
 

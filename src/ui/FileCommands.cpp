@@ -7,6 +7,7 @@
 #include "model/Encodings.h"
 #include "model/MelodyGuess.h"
 #include "model/Texts.h"
+#include "textcodec/SongConverters.h"
 #include "ui/EditHistory.h"
 #include "ui/PageView.h"
 #include "ui/UiTexts.h"
@@ -80,7 +81,7 @@ std::string melodyName(const Song& song)
 {
     const int melody = song.MelodyTrack;
     if (melody >= 1 && melody <= static_cast<int>(song.TrackInfos.size()))
-        return lyrics::decodeSongText(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name, song.Encoding);
+        return textcodec::songDecoder(song.Encoding)(song.TrackInfos[static_cast<std::size_t>(melody - 1)].Name);
     return {};
 }
 

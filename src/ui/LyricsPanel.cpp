@@ -122,12 +122,17 @@ void LyricsPanel::songLoaded()
 {
     // The song's "@L" line, else its words' script, else the desktop's language.
     chooseLanguage(lyrics::defaultLanguage(m_song.LanguageLine, QLocale::system().name().toStdString(),
-        lyrics::kDictionaryFolder, lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding)));
+        lyrics::kDictionaryFolder, songText()));
     if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
         m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
     // The words shown are this song's: none for a song without lyrics.
     fillFromSong();
     updateCount();
+}
+
+std::string LyricsPanel::songText() const
+{
+    return lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding, nullptr, textcodec::songDecoder(m_song.Encoding));
 }
 
 void LyricsPanel::textsReread()
@@ -146,7 +151,7 @@ void LyricsPanel::showEvent(QShowEvent* event)
 
 void LyricsPanel::fillFromSong()
 {
-    m_text->setPlainText(QString::fromStdString(lyrics::lyricsToText(m_song.Lyrics(), m_song.Encoding))); // UTF-8 already
+    m_text->setPlainText(QString::fromStdString(songText())); // UTF-8 already
 }
 
 void LyricsPanel::split()
@@ -188,7 +193,7 @@ void LyricsPanel::refreshFit()
         return;
     }
     m_text->setFits(lyrics::fitText(m_song, m_song.MelodyTrack, m_song.Current(), m_text->toPlainText().toStdString(),
-        m_song.SongLength).lines);
+        m_song.SongLength, textcodec::songDecoder(m_song.Encoding)).lines);
 }
 
 void LyricsPanel::currentMoved()
@@ -364,9 +369,22 @@ void LyricsPanel::placeRestFromHere()
 void LyricsPanel::place(const std::vector<lyrics::Syllable>& syllables, std::size_t first, Slot replaceFrom,
     std::string_view step)
 {
-    lyrics::PlacementPlan plan =
-        lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,
+    const auto planned = [&] {
+        return lyrics::planPlacement(m_song, m_song.MelodyTrack, m_song.Current(), syllables, first, m_song.SongLength,
             textcodec::songEncoder(m_song.Encoding));
+    };
+    lyrics::PlacementPlan plan = planned();
+    // A song without texts of its own takes UTF-8, which holds every character.
+    const bool nowUtf8 = lyrics::takeUtf8For(m_song, plan);
+    if (nowUtf8) {
+        emit encodingChanged();
+        plan = planned();
+    }
+    if (!plan.problems.empty() && !plan.problems.front().tooLong && lyrics::holdsTexts(m_song)) {
+        // Its texts would read otherwise in UTF-8: converting them is the user's choice.
+        m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())) + QLatin1Char(' ') + qs(kConvertFirst));
+        return;
+    }
     if (!plan.problems.empty()) {
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
         return;
@@ -374,7 +392,7 @@ void LyricsPanel::place(const std::vector<lyrics::Syllable>& syllables, std::siz
     // No syllable of an earlier placement is left behind.
     lyrics::replaceLyricsFrom(m_song, plan, replaceFrom);
     m_history.apply(qs(step), lyrics::placementEdit(plan));
-    m_notice(QString::fromStdString(lyrics::reportText(plan.report)));
+    m_notice(QString::fromStdString(lyrics::reportText(plan.report)) + (nowUtf8 ? qs(lyrics::kNowUtf8Note) : QString()));
     updateCount();
     emit placed(plan.report);
 }

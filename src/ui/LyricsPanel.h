@@ -92,6 +92,8 @@ public:
 signals:
     // A placement was made; its report names the lines placed with little certainty.
     void placed(const lyrics::PlacementReport& report);
+    // Placing switched a song without texts to UTF-8.
+    void encodingChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -101,6 +103,8 @@ private:
     // dictionary takes a moment to load) and kept for the rest of the run.
     const lyrics::SyllableSplitter& splitter();
     void fillFromSong();
+    // The song's lyrics as text, read in the song's encoding.
+    std::string songText() const;
     void place(const std::vector<lyrics::Syllable>& syllables, std::size_t first, Slot replaceFrom,
         std::string_view step);
     void chooseLanguage(const lyrics::Language& language);

@@ -9,6 +9,7 @@
 #include "ui/LyricEntry.h"
 #include "ui/LyricsPanel.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PageView.h"
 #include "ui/ProblemsPanel.h"
 
 #include <QAction>
@@ -48,6 +49,10 @@ void MainWindow::buildReviewPanels()
     // The lines a placement was unsure of come first in the pane.
     connect(m_lyricsPanel, &LyricsPanel::placed, this,
         [this](const lyrics::PlacementReport& report) { m_problems->setUncertainLines(report.uncertain); });
+    connect(m_lyricsPanel, &LyricsPanel::encodingChanged, this, [this] {
+        showEncoding();
+        m_page->redrawPage();
+    });
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
     toggleWith(*menuItem("Problems"), *m_problems);

@@ -4,6 +4,7 @@
 
 #include "lyrics/SongText.h"
 #include "model/TrackInfo.h"
+#include "textcodec/SongConverters.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/PageView.h"
@@ -162,7 +163,7 @@ void TracksDialog::buildRows()
         const TrackInfo& info = infos[static_cast<std::size_t>(i - 1)];
         // A long name is cut short, so that the melody column stays in view.
         auto* name = new ElidedLabel(m_rows);
-        name->setFullText(QString::fromStdString(lyrics::decodeSongText(info.Name, m_song.Encoding)));
+        name->setFullText(QString::fromStdString(textcodec::songDecoder(m_song.Encoding)(info.Name)));
         name->setMaximumWidth(kNameWidth);
         m_grid->addWidget(name, row, 1);
         const QString cells[] = {channelsText(info), QString::fromStdString(info.Instrument),

@@ -127,6 +127,7 @@ inline constexpr std::string_view kSplitSyllable = "S&plit Syllable Here";
 inline constexpr std::string_view kSplitSyllableShortcut = "Ctrl+Shift+K";
 inline constexpr std::string_view kHoldSyllable = "&Hold Over Next Note";
 inline constexpr std::string_view kHoldSyllableShortcut = "Ctrl+Shift+H";
+inline constexpr std::string_view kConvertFirst = "Convert the song's texts first: Options > Convert Texts to Encoding.";
 inline constexpr std::string_view kNothingToMerge = "Only syllables of one word merge: the next one starts another word.";
 inline constexpr std::string_view kNothingToSplit = "Put the cursor between two letters of a syllable to split it.";
 inline constexpr std::string_view kNoSyllableToHold = "Put the cursor on the syllable to hold.";

@@ -102,6 +102,18 @@ TEST_F(LyricsCliTest, PlaceFollowsTrackFromAndKeepsTheUsersBreaks)
     EXPECT_EQ(d["lyrics"][2][0].integer(), 28);
 }
 
+// Words a song without texts cannot hold in its encoding turn it to UTF-8.
+TEST_F(LyricsCliTest, PlaceTakesUtf8ForWordsTheEncodingCannotHold)
+{
+    const fs::path out = dir / "ru.kar";
+    const ProcessResult r = tool({"place", exampleSong().string(), out.string(), "--text",
+        text("ru.txt", "\u041C\u043E\u0441\u043A\u0432\u0430 \u043C\u043E\u044F").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("; the song's texts are now UTF-8, which holds every character"), std::string::npos) << r.out;
+    const ProcessResult dumped = tool({"dump", out.string()});
+    EXPECT_NE(dumped.out.find("\"encoding\": \"UTF-8\""), std::string::npos) << dumped.out.substr(0, 400);
+}
+
 TEST_F(LyricsCliTest, WrongCommandLinesAndTextsAreRefused)
 {
     const std::string song = exampleSong().string();
@@ -129,7 +141,8 @@ TEST_F(LyricsCliTest, WrongCommandLinesAndTextsAreRefused)
         {{"place", song, out, "--text", good, "--track", "3"}, 1, "the song has music tracks 1 to 2, not 3"},
         {{"place", song, out, "--text", good, "--from", "99999"}, 1, "lies beyond the song's last slot"},
         {{"place", drums, out, "--text", good}, 1, "looks like a melody; give --track N"},
-        {{"place", song, out, "--text", text("w.txt", "\xC5\x9D").string()}, 1,
+        // An encoding asked for stays, even on a song without texts.
+        {{"place", song, out, "--text", text("w.txt", "\xC5\x9D").string(), "--encoding", "windows-1252"}, 1,
             "Nothing placed: syllable 1 \"\\\xC5\x9D\" has a character the song's text cannot hold"},
         {{"place", (dir / "nothing.mid").string(), out, "--text", good}, 1, "An error has occured while loading"},
     };
@@ -194,8 +207,8 @@ TEST_F(LyricsCliTest, TapRefusesBadTapsAndSpeeds)
             "line 4 of the taps file is not a time in seconds: \"1:20\""},
         {{"tap", song, out, "--text", good, "--taps", (dir / "none.txt").string()}, 1, "cannot read the text file"},
         {{"tap", song, out, "--text", good, "--taps", taps, "--track", "9"}, 1, "the song has music tracks 1 to 2, not 9"},
-        {{"tap", song, out, "--text", text("w.txt", "\xC5\x9D").string(), "--taps", taps}, 1,
-            "Nothing placed: syllable 1"},
+        {{"tap", song, out, "--text", text("w.txt", "\xC5\x9D").string(), "--taps", taps, "--encoding", "windows-1252"},
+            1, "Nothing placed: syllable 1"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = tool(c.args);

@@ -324,6 +324,39 @@ TEST_F(LyricsPanelTest, EachLineShowsHowItFitsItsPhraseAndShortcutsMendIt)
     EXPECT_NE(panel().countLabel()->text(), atStart);
 }
 
+// The panel reads and writes the song's own encoding; words it cannot hold turn a song
+// without texts to UTF-8, and ask a song with texts to be converted first.
+TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
+{
+    const fs::path path = dir.path() / "plain.mid";
+    writeFile(path, songBytes({{"Melody", 0, std::nullopt, line({0, 2, 4, 6, 16, 18, 20, 22})}}));
+    open(path);
+    trigger("LyricsText");
+    ASSERT_NE(song.Encoding, "UTF-8");
+    setText("\u041C\u043E\u0441\u043A\u0432\u0430");
+    panel().textBox()->moveCursor(QTextCursor::Start);
+    panel().placeButton()->click();
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    EXPECT_TRUE(status().endsWith("; the song's texts are now UTF-8, which holds every character")) << status().toStdString();
+    EXPECT_EQ(window->menuItem("Encoding_UTF-8")->isChecked(), true);
+    ASSERT_FALSE(song.Lyrics().empty());
+    EXPECT_EQ(song.Lyrics().events().front().text, "\\\u041C\u043E\u0441\u043A\u0432\u0430");
+
+    // A song read as Shift_JIS shows its words as such.
+    song.Encoding = "Shift_JIS";
+    song.Lyrics().setColumn(0, {{0, "\\\x93\x8C\x8B\x9E"}});
+    song.Lyrics().setColumn(2, {});
+    panel().textsReread();
+    EXPECT_EQ(panel().textBox()->toPlainText(), "\u6771\u4EAC\n");
+
+    // Words it cannot hold, on a song with texts: convert first.
+    setText("\u03B1\u03B3\u03AC\u03C0\u03B7");
+    panel().textBox()->moveCursor(QTextCursor::Start);
+    panel().placeButton()->click();
+    EXPECT_EQ(song.Encoding, "Shift_JIS");
+    EXPECT_TRUE(status().endsWith("Convert the song's texts first: Options > Convert Texts to Encoding.")) << status().toStdString();
+}
+
 // The lines a placement was unsure of head the Problems pane while the song holds them.
 TEST_F(LyricsPanelTest, UncertainLinesOfAPlacementHeadTheProblems)
 {

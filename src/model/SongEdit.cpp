@@ -23,7 +23,15 @@ void SongEdit::apply(Song& song, bool forward) const
         song.Lyrics().setColumn(slot, forward ? change.after : change.before);
     if (textsBefore && textsAfter)
         setInfoTexts(song, forward ? *textsAfter : *textsBefore);
+    if (encodedBefore && encodedAfter) {
+        const EncodedTexts& texts = forward ? *encodedAfter : *encodedBefore;
+        song.Encoding = texts.encoding;
+        song.InfoExtras = texts.infoExtras;
+        song.WordsExtras = texts.wordsExtras;
+    }
 }
+
+EncodedTexts encodedTextsOf(const Song& song) { return {song.Encoding, song.InfoExtras, song.WordsExtras}; }
 
 SongEdit SongEdit::ofLyrics(const Song& song, const std::map<Slot, std::string>& after, Slot focus)
 {

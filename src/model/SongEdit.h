@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -15,6 +16,15 @@ namespace tw {
 using InfoTexts = std::array<std::string, 5>;
 InfoTexts infoTextsOf(const Song& song);
 void setInfoTexts(Song& song, const InfoTexts& texts);
+
+// The song's encoding and the texts kept as they were read, which a conversion rewrites.
+struct EncodedTexts {
+    std::string encoding;
+    std::vector<KeptText> infoExtras;
+    std::vector<KeptText> wordsExtras;
+    bool operator==(const EncodedTexts&) const = default;
+};
+EncodedTexts encodedTextsOf(const Song& song);
 
 // A slot's lyrics before and after the edit, with their ticks.
 struct LyricChange {
@@ -26,9 +36,11 @@ struct SongEdit {
     std::map<Slot, LyricChange> lyrics;   // only slots whose lyrics change
     std::optional<InfoTexts> textsBefore; // both set when the texts change
     std::optional<InfoTexts> textsAfter;
+    std::optional<EncodedTexts> encodedBefore; // both set when the encoding changes
+    std::optional<EncodedTexts> encodedAfter;
     Slot focus = -1; // the slot undo and redo show and make current; -1 for none
 
-    bool empty() const { return lyrics.empty() && !textsBefore; }
+    bool empty() const { return lyrics.empty() && !textsBefore && !encodedBefore; }
     // Puts the song in the state after the edit (forward) or before it.
     void apply(Song& song, bool forward) const;
 

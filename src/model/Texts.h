@@ -69,6 +69,8 @@ constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are
 // The status bar's naming of the song's text encoding (its label, see Encodings.h), and
 // why a box refused a character.
 inline std::string encodingStatus(std::string_view label) { return "Texts: " + std::string(label); }
+// After Options > Convert Texts to Encoding: "Texts converted to Japanese (Shift_JIS)".
+inline std::string textsConverted(std::string_view label) { return "Texts converted to " + std::string(label) + "."; }
 inline std::string encodingCannotHold(std::string_view label)
 {
     return "The song's text encoding, " + std::string(label) + ", has no such character.";

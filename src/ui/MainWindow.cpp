@@ -7,6 +7,7 @@
 #include "model/Encodings.h"
 #include "model/LyricShift.h"
 #include "model/Texts.h"
+#include "textcodec/ConvertTexts.h"
 #include "ui/EditHistory.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
@@ -39,6 +40,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QInputDialog>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -472,7 +474,49 @@ void MainWindow::buildEncodingMenu()
             songReviewed();
         });
     }
+    QAction* convert = options->addAction(qs(kConvertTextsItem));
+    convert->setObjectName(QStringLiteral("ConvertTexts"));
+    m_menuItems.insert(convert->objectName(), convert);
+    connect(convert, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            QStringList labels;
+            int current = 0;
+            for (const OfferedEncoding& e : kOfferedEncodings) {
+                if (e.name == m_song.Encoding)
+                    current = static_cast<int>(labels.size());
+                labels << qs(e.label);
+            }
+            bool ok = false;
+            const QString chosen = QInputDialog::getItem(this, qs(kConvertTextsTitle), qs(kConvertTextsLabel), labels,
+                current, false, &ok);
+            if (!ok)
+                return;
+            for (const OfferedEncoding& e : kOfferedEncodings)
+                if (qs(e.label) == chosen)
+                    convertTexts(std::string(e.name));
+        });
+    });
     showEncoding();
+}
+
+void MainWindow::convertTexts(const std::string& encoding)
+{
+    if (encoding == m_song.Encoding) {
+        showNotice(qs(kTextsAlreadyInEncoding));
+        return;
+    }
+    textcodec::TextsConversion conversion = textcodec::convertTexts(m_song, encoding);
+    if (conversion.refusal) {
+        showNotice(QString::fromStdString(*conversion.refusal));
+        return;
+    }
+    m_history->apply(qs(kStepConvertTexts), std::move(conversion.edit));
+    showEncoding();
+    m_page->redrawPage();
+    m_entry->showCurrentLyric();
+    m_lyricsPanel->textsReread();
+    if (const OfferedEncoding* offered = findOfferedEncoding(encoding))
+        showNotice(QString::fromStdString(texts::textsConverted(offered->label)));
 }
 
 void MainWindow::showEncoding()
@@ -503,6 +547,7 @@ void MainWindow::redo()
 
 void MainWindow::showUndone(Slot focus)
 {
+    showEncoding(); // a conversion's undo brings the encoding back
     if (focus >= 0)
         m_entry->makeCurrent(focus);
     else

@@ -175,6 +175,11 @@ private:
     // Options > Text Encoding, and showing the song's texts in its encoding.
     void buildEncodingMenu();
     void showEncoding();
+public:
+    // Re-encodes every text of the song into `encoding` as one step, or says which character
+    // it cannot hold (Options > Convert Texts to Encoding, after the choice).
+    void convertTexts(const std::string& encoding);
+private:
     // After undo or redo: the changed slot in view, current, and the page redrawn.
     void showUndone(Slot focus);
     // Shows an information dialog and records what the user changed in it as one step.

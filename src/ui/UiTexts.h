@@ -332,6 +332,11 @@ inline QString characterRefused(const QString& character, const QString& encodin
 
 // Options > Text Encoding.
 inline constexpr std::string_view kTextEncodingMenu = "Text &Encoding";
+inline constexpr std::string_view kConvertTextsItem = "Con&vert Texts to Encoding...";
+inline constexpr std::string_view kConvertTextsTitle = "Convert Texts to Encoding";
+inline constexpr std::string_view kConvertTextsLabel = "Write every text of the song in:";
+inline constexpr std::string_view kTextsAlreadyInEncoding = "The song's texts are already in that encoding.";
+inline constexpr std::string_view kStepConvertTexts = "Convert Texts";
 
 // Object name of element `index` of the control array `name`.
 inline QString arrayElementName(std::string_view name, int index)

@@ -357,6 +357,40 @@ TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
     EXPECT_TRUE(status().endsWith("Convert the song's texts first: Options > Convert Texts to Encoding.")) << status().toStdString();
 }
 
+// Options > Convert Texts to Encoding rewrites every text's bytes as one step, or names the
+// first character the other encoding cannot hold and converts nothing.
+TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
+{
+    const fs::path path = dir.path() / "plain.mid";
+    writeFile(path, songBytes({{"Melody", 0, std::nullopt, line({0, 2, 4, 6})}}));
+    open(path);
+    song.Encoding = "UTF-8";
+    song.Lyrics().setColumn(0, {{0, "\\\u6771"}});
+    song.Lyrics().setColumn(2, {{48, "\u4EAC"}});
+    song.SongInfo1 = "@T\u6771\u4EAC";
+    window->convertTexts("Shift_JIS");
+    EXPECT_EQ(song.Encoding, "Shift_JIS");
+    EXPECT_EQ(song.Lyrics().events()[0].text, "\\\x93\x8C");
+    EXPECT_EQ(song.Lyrics().events()[1].text, "\x8B\x9E");
+    EXPECT_EQ(song.Lyrics().events()[1].tick, 48) << "each lyric keeps its tick";
+    EXPECT_EQ(song.SongInfo1, "@T\x93\x8C\x8B\x9E");
+    EXPECT_TRUE(window->menuItem("Encoding_Shift_JIS")->isChecked());
+    EXPECT_EQ(status(), "Texts converted to Japanese (Shift_JIS).");
+    trigger("Undo");
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    EXPECT_EQ(song.Lyrics().events()[0].text, "\\\u6771");
+    EXPECT_EQ(song.SongInfo1, "@T\u6771\u4EAC");
+    EXPECT_TRUE(window->menuItem("Encoding_UTF-8")->isChecked());
+
+    // A character the other encoding lacks: nothing changes.
+    song.Lyrics().setColumn(0, {{0, "\\la"}});
+    song.Lyrics().setColumn(2, {{48, "\u0436"}});
+    window->convertTexts("windows-1252");
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    EXPECT_EQ(song.Lyrics().events()[1].text, "\u0436");
+    EXPECT_EQ(status(), "Nothing converted: \"\u0436\" in the lyric at slot 2 cannot be held in windows-1252.");
+}
+
 // The lines a placement was unsure of head the Problems pane while the song holds them.
 TEST_F(LyricsPanelTest, UncertainLinesOfAPlacementHeadTheProblems)
 {

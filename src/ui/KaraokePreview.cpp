@@ -119,6 +119,14 @@ std::optional<std::size_t> KaraokePreview::shownScreen() const
                      : lyrics::screenAtSlot(m_screens, m_song.Current());
 }
 
+void KaraokePreview::setLyricFamilies(const QStringList& families)
+{
+    QFont font = m_pane->font();
+    font.setFamilies(families);
+    m_pane->setFont(font);
+    m_pane->update();
+}
+
 QFont KaraokePreview::screenFont() const
 {
     QFont font = m_pane->font();

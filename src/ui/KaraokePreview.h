@@ -38,6 +38,8 @@ public:
     void songChanged();
     // The current slot moved: shown again.
     void currentChanged();
+    // The families its screens are drawn in (see lyricFamilies).
+    void setLyricFamilies(const QStringList& families);
 
     QWidget* pane() const { return m_pane; }
     // The screen shown now, by the player's position while it plays, else by the current slot.

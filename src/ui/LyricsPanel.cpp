@@ -48,6 +48,7 @@ LyricsPanel::LyricsPanel(Song& song, EditHistory& history, std::function<void(co
     connect(m_language, &QComboBox::currentIndexChanged, this, [this] {
         if (const lyrics::Language* language = lyrics::findLanguage(languageCode().toStdString()))
             m_song.ChosenLanguageLine = lyrics::tagLineOf(*language);
+        emit languageChosen();
     });
     column->addLayout(top);
 

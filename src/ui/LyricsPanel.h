@@ -94,6 +94,8 @@ signals:
     void placed(const lyrics::PlacementReport& report);
     // Placing switched a song without texts to UTF-8.
     void encodingChanged();
+    // Another language was chosen for the song's words.
+    void languageChosen();
 
 protected:
     void showEvent(QShowEvent* event) override;

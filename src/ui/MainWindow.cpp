@@ -28,6 +28,7 @@
 #include "ui/PlaybackSpeed.h"
 #include "ui/RecentFiles.h"
 #include "ui/ScoreNavigation.h"
+#include "ui/ScriptFonts.h"
 #include "ui/ScoreView.h"
 #include "ui/SongDrop.h"
 #include "ui/SongPosition.h"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
+        applyLyricFonts();
         m_problems->setUncertainLines({});
         songReviewed();
         updateTitle();
@@ -517,6 +519,20 @@ void MainWindow::convertTexts(const std::string& encoding)
     m_lyricsPanel->textsReread();
     if (const OfferedEncoding* offered = findOfferedEncoding(encoding))
         showNotice(QString::fromStdString(texts::textsConverted(offered->label)));
+}
+
+void MainWindow::applyLyricFonts()
+{
+    const std::string_view language = glyphLanguage(m_song);
+    m_picture->setLyricFamilies(lyricFamilies(QStringLiteral("Arial"), language));
+    for (QWidget* box : {static_cast<QWidget*>(m_lyricBox), static_cast<QWidget*>(m_lyricsPanel->lyricsEditor())}) {
+        QFont font = box->font();
+        font.setFamilies(lyricFamilies(box == m_lyricBox ? QStringLiteral("Arial") : font.family(), language));
+        box->setFont(font);
+    }
+    if (m_preview)
+        m_preview->setLyricFamilies(lyricFamilies(m_preview->font().family(), language));
+    m_page->redrawPage();
 }
 
 void MainWindow::showEncoding()

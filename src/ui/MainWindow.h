@@ -175,6 +175,9 @@ private:
     // Options > Text Encoding, and showing the song's texts in its encoding.
     void buildEncodingMenu();
     void showEncoding();
+    // The lyric fonts of the score, the lyric box, the preview and the panel take the CJK
+    // forms of the song's language.
+    void applyLyricFonts();
 public:
     // Re-encodes every text of the song into `encoding` as one step, or says which character
     // it cannot hold (Options > Convert Texts to Encoding, after the choice).

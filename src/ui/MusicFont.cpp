@@ -127,6 +127,12 @@ MusicFont::MusicFont()
     }
 }
 
+void MusicFont::setLyricFamilies(const QStringList& families)
+{
+    m_lyric.setFamilies(families);
+    m_barNumber.setFamilies(families);
+}
+
 std::optional<MusicFont::Glyph> MusicFont::glyph(char c) const
 {
     const auto i = static_cast<unsigned char>(c);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -48,6 +49,8 @@ public:
 
     const QRawFont& rawFont() const { return m_raw; }
     const QFont& lyricFont() const { return m_lyric; }
+    // The lyric font's families, its own first (see lyricFamilies).
+    void setLyricFamilies(const QStringList& families);
     const QFont& barNumberFont() const { return m_barNumber; }
 
     // Empty when both fonts were found; otherwise what to tell the user at start.

@@ -28,6 +28,7 @@ public:
 
     // The song's text encoding, for the lyrics it shows.
     void setTextEncoding(const std::string& encoding) { m_canvas.setTextEncoding(encoding); }
+    void setLyricFamilies(const QStringList& families) { m_fonts.setLyricFamilies(families); }
 
     // 1.0 at actual size. A new zoom makes the image anew (see surfaceReset).
     void setZoom(double zoom);

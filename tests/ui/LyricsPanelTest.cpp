@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -389,6 +390,42 @@ TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
     EXPECT_EQ(song.Encoding, "UTF-8");
     EXPECT_EQ(song.Lyrics().events()[1].text, "\u0436");
     EXPECT_EQ(status(), "Nothing converted: \"\u0436\" in the lyric at slot 2 cannot be held in windows-1252.");
+}
+
+// Han characters take the forms of the song's language in the score, the lyric box, the
+// preview and the panel: the language its "@L" line names, else its words' script.
+TEST_F(LyricsPanelTest, LyricsTakeTheCjkFormsOfTheSongsLanguage)
+{
+    const auto songWith = [this](const std::string& name, const std::string& tagLine, const std::string& words) {
+        MidiBuilder b(1, 96);
+        b.addTrack().tempo(0, 500000).endOfTrack();
+        MidiTrack& t = b.addTrack();
+        if (!tagLine.empty())
+            t.text(0, tagLine);
+        t.lyric(0, words).noteOn(0, 0, 60).noteOff(96, 0, 60).endOfTrack();
+        const fs::path path = dir.path() / name;
+        writeFile(path, b.bytes());
+        open(path);
+    };
+    trigger("KaraokePreview");
+    struct Case {
+        const char* tagLine;
+        const char* words;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"", "\u6211\u7231\u4F60", "Noto Sans CJK SC"},
+        {"", "\u6771\u4EAC\u3078", "Noto Sans CJK JP"},
+        {"@LJAPANESE", "\u6211\u7231\u4F60", "Noto Sans CJK JP"},
+        {"", "\uC0AC\uB791", "Noto Sans CJK KR"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        songWith("cjk" + std::to_string(n++) + ".mid", c.tagLine, c.words);
+        EXPECT_EQ(window->lyricBox()->font().families().value(1), c.family) << c.words;
+        EXPECT_EQ(panel().textBox()->font().families().value(1), c.family) << c.words;
+        EXPECT_EQ(window->picture()->fonts().lyricFont().families().value(1), c.family) << c.words;
+    }
 }
 
 // The lines a placement was unsure of head the Problems pane while the song holds them.

@@ -131,7 +131,7 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
-        applyLyricFonts();
+        applyLyricFonts(false); // the load draws its first page next
         m_problems->setUncertainLines({});
         songReviewed();
         updateTitle();
@@ -521,7 +521,7 @@ void MainWindow::convertTexts(const std::string& encoding)
         showNotice(QString::fromStdString(texts::textsConverted(offered->label)));
 }
 
-void MainWindow::applyLyricFonts()
+void MainWindow::applyLyricFonts(bool redraw)
 {
     const std::string_view language = glyphLanguage(m_song);
     m_picture->setLyricFamilies(lyricFamilies(QStringLiteral("Arial"), language));
@@ -532,7 +532,8 @@ void MainWindow::applyLyricFonts()
     }
     if (m_preview)
         m_preview->setLyricFamilies(lyricFamilies(m_preview->font().family(), language));
-    m_page->redrawPage();
+    if (redraw)
+        m_page->redrawPage();
 }
 
 void MainWindow::showEncoding()

@@ -177,7 +177,7 @@ private:
     void showEncoding();
     // The lyric fonts of the score, the lyric box, the preview and the panel take the CJK
     // forms of the song's language.
-    void applyLyricFonts();
+    void applyLyricFonts(bool redraw);
 public:
     // Re-encodes every text of the song into `encoding` as one step, or says which character
     // it cannot hold (Options > Convert Texts to Encoding, after the choice).

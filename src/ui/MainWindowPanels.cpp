@@ -49,7 +49,7 @@ void MainWindow::buildReviewPanels()
     // The lines a placement was unsure of come first in the pane.
     connect(m_lyricsPanel, &LyricsPanel::placed, this,
         [this](const lyrics::PlacementReport& report) { m_problems->setUncertainLines(report.uncertain); });
-    connect(m_lyricsPanel, &LyricsPanel::languageChosen, this, &MainWindow::applyLyricFonts);
+    connect(m_lyricsPanel, &LyricsPanel::languageChosen, this, [this] { applyLyricFonts(true); });
     connect(m_lyricsPanel, &LyricsPanel::encodingChanged, this, [this] {
         showEncoding();
         m_page->redrawPage();

@@ -11,7 +11,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kStaffSegments = 16;
 constexpr int kSegmentOverlap = 50; // each staff segment starts this far before the previous one ends
 constexpr int kBassClefY = 2015;
 // Bar lines run from the treble staff's top line (F5) to the bass staff's bottom line (G2),
@@ -126,12 +125,18 @@ std::string NoteGlyph(int pitch, std::int64_t duration, int division)
 
 void ScoreDrawer::DrawStaff()
 {
+    const std::int64_t right = m_page.ViewWidth();
     for (int y : {score::kTrebleY, score::kBassY}) {
-        // The first segment goes where a clear or the last print left x: at 0.
+        // The first segment goes where a clear or the last print left x: at 0. Segments
+        // follow until the last one's ink reaches the view's right edge, however wide.
         int x = 0;
-        for (int i = 1; i <= kStaffSegments; ++i) {
+        for (std::size_t i = 1;; ++i) {
             m_canvas.print(x, y, "=");
-            x = m_canvas.textWidth(std::string(static_cast<std::size_t>(i), '=')) - kSegmentOverlap * i;
+            const int next = m_canvas.textWidth(std::string(i, '=')) - kSegmentOverlap * static_cast<int>(i);
+            // A font whose staff is no wider than the overlap would never get there.
+            if (next + kSegmentOverlap >= right || next <= x)
+                break;
+            x = next;
         }
     }
     m_canvas.print(0, score::kTrebleY, "&");

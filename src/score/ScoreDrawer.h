@@ -66,6 +66,8 @@ public:
     virtual Slot SongLength() const = 0;
     // The columns the page shows, at least kMinPageSlots; it turns by pageTurnOf of them.
     virtual int PageSlots() const { return score::kPageSlots; }
+    // The view's width in twips: the staves reach its right edge, past the last column.
+    virtual std::int64_t ViewWidth() const { return score::kViewWidth; }
     // The bar lines and numbers DrawStaff draws on the page that starts at first.
     virtual std::vector<BarMark> BarsBetween(Slot /*first*/, Slot /*last*/) const { return {}; }
 };
@@ -84,7 +86,8 @@ public:
     ScoreDrawer(const Song& song, Canvas& canvas, const ScorePage& page)
         : m_song(song), m_canvas(canvas), m_page(page) {}
 
-    // The staves and clefs, and the bar lines and numbers of the page the scroll bar shows.
+    // The staves across the view's whole width, the clefs, and the bar lines and numbers of
+    // the page the scroll bar shows.
     void DrawStaff();
     void DrawNotes(Slot f);
     void DrawLyrics(Slot f);

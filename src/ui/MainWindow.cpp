@@ -266,6 +266,7 @@ void MainWindow::remember()
 void MainWindow::surfaceReset()
 {
     m_page->setPageSlots(m_picture->columns());
+    m_page->setViewWidth(m_picture->widthTwips());
     m_page->redrawPage();
 }
 

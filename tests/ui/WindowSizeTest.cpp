@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sstream>
 
 namespace tw::test {
 namespace {
@@ -100,6 +101,44 @@ TEST_F(WindowSizeTest, TheColumnsShownSetThePageAndItsStep)
             window->menuItem("RefreshWindow")->trigger();
             EXPECT_EQ(notesDrawn(), static_cast<std::size_t>(c.columns));
             EXPECT_EQ(canvas.printsWith("\" q\" c12").size(), marked ? 1u : 0u) << "current " << current;
+        }
+    }
+}
+
+// The x of each staff segment printed at height y, in order.
+std::vector<std::int64_t> staffSegmentsAt(const RecordingCanvas& canvas, int y)
+{
+    std::vector<std::int64_t> xs;
+    for (const std::string& line : canvas.printsWith("\"=\"")) {
+        std::istringstream in(line);
+        std::string word;
+        std::int64_t x = 0;
+        int at = 0;
+        in >> word >> x >> at;
+        if (at == y)
+            xs.push_back(x);
+    }
+    return xs;
+}
+
+TEST_F(WindowSizeTest, TheStavesReachTheViewsRightEdgeAtEverySizeAndZoom)
+{
+    openEveryNoteSong();
+    constexpr int kSegment = 400; // the recording canvas's width of one staff glyph
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        resizeScoreTo(c.width);
+        zoomTo(c.zoom);
+        canvas.forget();
+        window->menuItem("RefreshWindow")->trigger();
+        const std::int64_t right = window->picture()->widthTwips();
+        for (int y : {1000, 2000}) {
+            const std::vector<std::int64_t> xs = staffSegmentsAt(canvas, y);
+            ASSERT_FALSE(xs.empty()) << "staff " << y;
+            EXPECT_EQ(xs.front(), 0);
+            for (std::size_t i = 1; i < xs.size(); ++i)
+                EXPECT_LT(xs[i], xs[i - 1] + kSegment) << "a gap before segment " << i;
+            EXPECT_GE(xs.back() + kSegment, right) << "staff " << y;
         }
     }
 }

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace tw {
 
 namespace {
 
-constexpr int kStaffSegments = 16;
 constexpr int kSegmentOverlap = 50; // each staff segment starts this far before the previous one ends
 constexpr int kBassClefY = 2015;
 // Bar lines run from the treble staff's top line (F5) to the bass staff's bottom line (G2),
@@ -126,12 +126,18 @@ std::string NoteGlyph(int pitch, std::int64_t duration, int division)
 
 void ScoreDrawer::DrawStaff()
 {
+    const std::int64_t right = m_page.ViewWidth();
     for (int y : {score::kTrebleY, score::kBassY}) {
-        // The first segment goes where a clear or the last print left x: at 0.
+        // The first segment goes where a clear or the last print left x: at 0. Segments
+        // follow until the last one's ink reaches the view's right edge, however wide.
         int x = 0;
-        for (int i = 1; i <= kStaffSegments; ++i) {
+        for (std::size_t i = 1;; ++i) {
             m_canvas.print(x, y, "=");
-            x = m_canvas.textWidth(std::string(static_cast<std::size_t>(i), '=')) - kSegmentOverlap * i;
+            const int next = m_canvas.textWidth(std::string(i, '=')) - kSegmentOverlap * static_cast<int>(i);
+            // A font whose staff is no wider than the overlap would never get there.
+            if (next + kSegmentOverlap >= right || next <= x)
+                break;
+            x = next;
         }
     }
     m_canvas.print(0, score::kTrebleY, "&");
@@ -151,9 +157,54 @@ void ScoreDrawer::drawBars(Slot f)
             m_canvas.line(static_cast<int>(x), kBarTopY, static_cast<int>(x), kBarBottomY);
     }
     m_canvas.setFont(CanvasFont::BarNumber);
-    for (const BarMark& bar : bars)
-        printAt(SlotX(bar.slot, f) - kBarLineGap + kBarNumberGap, kBarNumberY, std::to_string(bar.number));
+    for (const BarMark& bar : bars) {
+        const std::string number = std::to_string(bar.number);
+        const std::int64_t x = SlotX(bar.slot, f) - kBarLineGap + kBarNumberGap;
+        if (const std::optional<int> y = barNumberY(f, bar.slot, x, m_canvas.textWidth(number)))
+            printAt(x, *y, number);
+    }
     m_canvas.setFont(CanvasFont::Music);
+}
+
+std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int width)
+{
+    // The notes the number could run into: those of the columns its width reaches, and the
+    // column before, whose dots and the next column's sharps stand near the line.
+    struct Ink {
+        std::int64_t left, right, top, bottom;
+    };
+    std::vector<Ink> inks;
+    const Slot last = std::min<Slot>(m_page.SongLength(), f + (pageSlots() - 1));
+    const Slot firstColumn = std::max<Slot>(f, bar - 1);
+    for (Slot s = firstColumn; s <= last && SlotX(s, f) + score::kNoteInkLeft < x + width; ++s)
+        for (int t = 1; t <= drawableTracks(); ++t) {
+            const TrackRec& track = m_song.Tracks(t);
+            if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
+                continue;
+            for (const NoteRec& note : track.Slots(s).Notes) {
+                const std::int64_t y = heightOf(note.Pitch, m_song.OctaveShift);
+                const int half = isSharp(note.Pitch) ? score::kSharpHalfHeight : score::kHeadHalfHeight;
+                inks.push_back({SlotX(s, f) + score::kNoteInkLeft, SlotX(s, f) + score::kColumnInk, y - half, y + half});
+            }
+        }
+    // Above the treble staff as ever; over notes that reach up there, above the highest of them.
+    std::int64_t y = kBarNumberY;
+    for (;;) {
+        const Ink* hit = nullptr;
+        for (const Ink& ink : inks) {
+            const bool across = ink.left < x + width && x < ink.right;
+            const bool within = ink.top - score::kBarNumberClearance < y + score::kBarNumberHeight &&
+                y < ink.bottom + score::kBarNumberClearance;
+            if (across && within && (!hit || ink.top < hit->top))
+                hit = &ink;
+        }
+        if (!hit)
+            return static_cast<int>(y);
+        y = hit->top - score::kBarNumberClearance - score::kBarNumberHeight;
+        // Above the view's top it could not be read: the next bar's number tells the count.
+        if (y < 0)
+            return std::nullopt;
+    }
 }
 
 void ScoreDrawer::DrawNotes(Slot f)
@@ -177,9 +228,10 @@ void ScoreDrawer::DrawNotes(Slot f)
 void ScoreDrawer::DrawLyrics(Slot f)
 {
     const Slot songLength = m_page.SongLength();
+    bool measured = false;
     for (Slot s = f; s <= f + (pageSlots() - 1) && s <= songLength; ++s)
         if (m_song.Lyrics().holds(s))
-            printLyrics(SlotX(s, f), s);
+            printLyrics(s, f, measured);
 }
 
 void ScoreDrawer::DrawSlot(Slot s)
@@ -187,7 +239,8 @@ void ScoreDrawer::DrawSlot(Slot s)
     // Callers pass a slot of the song; anything else has nothing to draw.
     if (s < 0 || s > m_page.SongLength())
         return;
-    const std::int64_t x = SlotX(s, m_page.FirstVisibleSlot());
+    const Slot f = m_page.FirstVisibleSlot();
+    const std::int64_t x = SlotX(s, f);
     for (int t = 1; t <= drawableTracks(); ++t) {
         const TrackRec& track = m_song.Tracks(t);
         if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
@@ -197,8 +250,9 @@ void ScoreDrawer::DrawSlot(Slot s)
             if (!drawNote(note, x))
                 return;
     }
+    bool measured = false;
     if (m_song.Lyrics().holds(s))
-        printLyrics(x, s);
+        printLyrics(s, f, measured);
 }
 
 void ScoreDrawer::RedrawPage()
@@ -251,25 +305,70 @@ bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x)
     return true;
 }
 
-void ScoreDrawer::printLyrics(std::int64_t x, Slot s)
+void ScoreDrawer::printLyrics(Slot s, Slot f, bool& measured)
 {
     // A slot's syllables one under another. In the current slot, drawn in the mark's colour,
     // only the selected syllable takes it.
     const std::span<const LyricEvent> column = m_song.Lyrics().column(s);
     m_canvas.setFont(CanvasFont::Lyric);
+    if (!measured) {
+        placeLyrics(f);
+        measured = true;
+    }
+    const std::int64_t x = SlotX(s, f);
     if (column.empty())
         printAt(x, score::kLyricY, std::string()); // a slot without lyrics prints its empty text
+    // Off the page a slot has no neighbours to make room for.
+    const std::int64_t line = s >= f && s - f < static_cast<Slot>(m_lyricLines.size())
+        ? m_lyricLines[static_cast<std::size_t>(s - f)]
+        : 0;
     const int colour = m_canvas.foreColor();
     const bool marking = s == m_song.Current() && colour == kLightRed;
     for (std::size_t k = 0; k < column.size(); ++k) {
         const int wanted = marking && k != m_song.Sheet.CurrentPart ? kBlack : colour;
         if (m_canvas.foreColor() != wanted)
             m_canvas.setForeColor(wanted);
-        printAt(x, score::kLyricY + static_cast<std::int64_t>(k) * score::kLyricLineHeight, column[k].text);
+        const std::int64_t y = score::kLyricY + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight;
+        printAt(x, y, column[k].text);
     }
     if (m_canvas.foreColor() != colour)
         m_canvas.setForeColor(colour);
     m_canvas.setFont(CanvasFont::Music);
+}
+
+void ScoreDrawer::placeLyrics(Slot f)
+{
+    // Left to right, each column's syllables start on the first line where every one of
+    // them clears the ink of the syllables already placed on its line: a wide syllable
+    // sends its right neighbour down a line, and the next column comes back up.
+    m_lyricLines.clear();
+    const Slot last = std::min<Slot>(f + (pageSlots() - 1), m_page.SongLength());
+    std::vector<std::int64_t> inkEnds; // per line, where the last syllable placed on it ends
+    for (Slot s = f; s <= last; ++s) {
+        std::size_t line = 0;
+        if (m_song.Lyrics().holds(s)) {
+            const std::span<const LyricEvent> column = m_song.Lyrics().column(s);
+            const std::int64_t x = SlotX(s, f);
+            std::vector<int> widths;
+            widths.reserve(column.size());
+            for (const LyricEvent& syllable : column)
+                widths.push_back(m_canvas.textWidth(syllable.text));
+            const auto clear = [&](std::size_t from) {
+                for (std::size_t k = 0; k < column.size() && from + k < inkEnds.size(); ++k)
+                    if (inkEnds[from + k] + score::kLyricGap > x)
+                        return false;
+                return true;
+            };
+            // Lines below every one in use are clear, so this ends.
+            while (!clear(line))
+                ++line;
+            if (inkEnds.size() < line + column.size())
+                inkEnds.resize(line + column.size(), std::numeric_limits<std::int64_t>::min() / 2);
+            for (std::size_t k = 0; k < column.size(); ++k)
+                inkEnds[line + k] = x + widths[k];
+        }
+        m_lyricLines.push_back(static_cast<int>(line));
+    }
 }
 
 void ScoreDrawer::printAt(std::int64_t x, std::int64_t y, const std::string& text)

@@ -6,6 +6,7 @@
 #include "model/Song.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ constexpr int kTrebleY = 1000;
 constexpr int kBassY = 2000;
 constexpr int kLyricY = 3500;
 constexpr int kLyricLineHeight = 230; // between the syllables of one slot, stacked
+// Kept clear between two syllables on one lyric line, so that neighbours read as two words.
+constexpr int kLyricGap = 60;
+// A bar number's cell in its 9 point font, and what it keeps clear of a note head.
+constexpr int kBarNumberHeight = 210;
+constexpr int kBarNumberClearance = 30;
+// What a note of the drawing covers around its print position, for the bar numbers to
+// keep clear of: the head is centred on the print's y, a sharp left of it reaches higher,
+// lower and a little into the column before.
+constexpr int kHeadHalfHeight = 90;
+constexpr int kSharpHalfHeight = 250;
+constexpr int kNoteInkLeft = -60;
 constexpr int kViewWidth = 7575;
 constexpr int kViewHeight = 4215;
 
@@ -66,6 +78,8 @@ public:
     virtual Slot SongLength() const = 0;
     // The columns the page shows, at least kMinPageSlots; it turns by pageTurnOf of them.
     virtual int PageSlots() const { return score::kPageSlots; }
+    // The view's width in twips: the staves reach its right edge, past the last column.
+    virtual std::int64_t ViewWidth() const { return score::kViewWidth; }
     // The bar lines and numbers DrawStaff draws on the page that starts at first.
     virtual std::vector<BarMark> BarsBetween(Slot /*first*/, Slot /*last*/) const { return {}; }
 };
@@ -84,11 +98,13 @@ public:
     ScoreDrawer(const Song& song, Canvas& canvas, const ScorePage& page)
         : m_song(song), m_canvas(canvas), m_page(page) {}
 
-    // The staves and clefs, and the bar lines and numbers of the page the scroll bar shows.
+    // The staves across the view's whole width, the clefs, and the bar lines and numbers of
+    // the page the scroll bar shows.
     void DrawStaff();
     void DrawNotes(Slot f);
     void DrawLyrics(Slot f);
-    // Draws nothing for a slot outside 0..SongLength.
+    // Draws nothing for a slot outside 0..SongLength. Its syllables go on the lines the
+    // page's lyric layout gives them, so that a slot drawn again covers its own ink.
     void DrawSlot(Slot s);
     void RedrawPage();
     // None of these throws: what a failed load left unreadable is not drawn, and a note
@@ -97,6 +113,10 @@ public:
     Canvas& canvas() { return m_canvas; }
     int pageSlots() const { return m_page.PageSlots(); }
     int pageTurn() const { return score::pageTurnOf(m_page.PageSlots()); }
+    // The lyric line (0 the first) each column of the page starts its syllables on, as the
+    // lyrics were last drawn: a syllable wider than its column pushes the next column's
+    // syllables down a line, so that no two texts are drawn over each other.
+    const std::vector<int>& LyricLines() const { return m_lyricLines; }
 
 private:
     // While it lives, the melody track's notes are drawn in the melody's own colour.
@@ -116,13 +136,20 @@ private:
     void drawBars(Slot f);
     // False when the note cannot be drawn and the routine must end.
     bool drawNote(const NoteRec& note, std::int64_t x);
-    // The syllables of slot s at x.
-    void printLyrics(std::int64_t x, Slot s);
+    // The syllables of slot s on the page that starts at f; measures the page's lyrics
+    // first unless `measured` says it has been done since the song last changed.
+    void printLyrics(Slot s, Slot f, bool& measured);
+    // Fills m_lyricLines for the page that starts at f; the lyric font must be set.
+    void placeLyrics(Slot f);
+    // Where a bar number at x, `width` wide, clears the notes at the bar's start; none
+    // when no place above the treble staff does.
+    std::optional<int> barNumberY(Slot f, Slot bar, std::int64_t x, int width);
     void printAt(std::int64_t x, std::int64_t y, const std::string& text);
 
     const Song& m_song;
     Canvas& m_canvas;
     const ScorePage& m_page;
+    std::vector<int> m_lyricLines;
 };
 
 } // namespace tw

@@ -130,6 +130,7 @@ void LyricEntry::addLyric()
     Canvas& canvas = m_page.drawer().canvas();
     canvas.setForeColor(kBrightWhite); // erases the slot's notes and old lyric
     m_page.drawer().DrawSlot(current);
+    const std::vector<int> linesBefore = m_page.drawer().LyricLines();
     // The text replaces the selected syllable, keeping its tick; with none selected it goes
     // on the slot's next melody note that has no syllable yet.
     const std::string text = toSongText(m_lyricBox.text(), m_song.Encoding);
@@ -156,6 +157,9 @@ void LyricEntry::addLyric()
     m_history.record(qs(kStepAddLyric), std::move(edit));
     canvas.setForeColor(kBlack);
     m_page.drawer().DrawSlot(current);
+    // A syllable of another width may move its neighbours' lines: then the page is drawn
+    // anew rather than over ink left where they were.
+    const bool relaid = m_page.drawer().LyricLines() != linesBefore;
 
     // The slot's next syllable, or its next melody note without one, comes before the jump.
     const std::optional<std::size_t> within = nextInSlot(current, written);
@@ -179,7 +183,10 @@ void LyricEntry::addLyric()
     }
 
     showCurrentLyric();
-    drawSlotIn(kLightRed, m_song.Current());
+    if (relaid)
+        m_page.redrawPage();
+    else
+        drawSlotIn(kLightRed, m_song.Current());
 }
 
 void LyricEntry::clearLyric()
@@ -190,6 +197,7 @@ void LyricEntry::clearLyric()
     Canvas& canvas = m_page.drawer().canvas();
     canvas.setForeColor(kBrightWhite);
     m_page.drawer().DrawSlot(current);
+    const std::vector<int> linesBefore = m_page.drawer().LyricLines();
     m_lyricBox.clear();
     // The selected syllable goes; the slot's others stay.
     const std::span<const LyricEvent> before = m_song.Lyrics().column(current);
@@ -202,6 +210,8 @@ void LyricEntry::clearLyric()
     canvas.setForeColor(kLightRed);
     m_page.drawer().DrawSlot(current);
     canvas.setForeColor(kBlack);
+    if (m_page.drawer().LyricLines() != linesBefore)
+        m_page.redrawPage();
 }
 
 std::optional<Slot> LyricEntry::slotUnder(double xTwips) const

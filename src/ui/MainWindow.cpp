@@ -53,6 +53,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QActionGroup>
 #include <QMenu>
@@ -62,6 +63,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace tw::ui {
 
@@ -270,6 +272,7 @@ void MainWindow::remember()
 void MainWindow::surfaceReset()
 {
     m_page->setPageSlots(m_picture->columns());
+    m_page->setViewWidth(m_picture->widthTwips());
     m_page->redrawPage();
 }
 
@@ -292,7 +295,11 @@ void MainWindow::zoomOut()
 
 void MainWindow::actualSize()
 {
+    const std::optional<ZoomedSize> zoomed = std::exchange(m_zoomedSize, std::nullopt);
     setZoom(kActualSize, true);
+    m_zoomedSize.reset();
+    if (zoomed && size() == zoomed->after && !isMaximized() && !isFullScreen())
+        resizeWithinScreen(zoomed->before);
 }
 
 void MainWindow::setZoom(double zoom, bool chosen)
@@ -300,14 +307,43 @@ void MainWindow::setZoom(double zoom, bool chosen)
     m_picture->setZoom(zoom);
     if (chosen) {
         m_memory.setZoom(zoom);
+        // The first zoom, or the first since the user sized the window, keeps the size to go back to.
+        if (!m_zoomedSize || size() != m_zoomedSize->after)
+            m_zoomedSize = ZoomedSize{size(), size()};
         // Zoomed in, the page's lyric line would fall below the view: the window grows to
-        // show the whole page, unless the user has given it the screen.
+        // show the whole page as far as the screen has room, unless the user has given it
+        // the screen. Where the room ends the page is cut short rather than the window
+        // leaving the screen.
         const int pageHeight = static_cast<int>(std::ceil(score::kViewHeight * zoom / kTwipsPerPixel));
         if (!isMaximized() && !isFullScreen() && m_picture->height() < pageHeight)
-            resize(width(), height() + pageHeight - m_picture->height());
+            resizeWithinScreen(QSize(width(), height() + pageHeight - m_picture->height()));
+        m_zoomedSize->after = size();
     }
     menuItem("ZoomIn")->setEnabled(zoomedIn(zoom).has_value());
     menuItem("ZoomOut")->setEnabled(zoomedOut(zoom).has_value());
+}
+
+void MainWindow::resizeWithinScreen(QSize wanted)
+{
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        resize(wanted);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    // The frame's title bar and edges take room of the screen too. Only growth is held to
+    // the screen: a size the user gave the window stays.
+    const QSize most = room.size() - (frameGeometry().size() - size());
+    resize(std::min(wanted.width(), std::max(width(), most.width())),
+        std::min(wanted.height(), std::max(height(), most.height())));
+    const QRect now = frameGeometry();
+    QPoint to = now.topLeft();
+    if (now.bottom() > room.bottom() && now.height() <= room.height())
+        to.setY(std::max(room.top(), room.bottom() + 1 - now.height()));
+    if (now.right() > room.right() && now.width() <= room.width())
+        to.setX(std::max(room.left(), room.right() + 1 - now.width()));
+    if (to != now.topLeft())
+        move(to);
 }
 
 void MainWindow::connectMenus()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QLabel;
@@ -156,6 +157,9 @@ private:
     void placeAsTheForm();
     // Zooms the score view; a zoom the user chose is remembered.
     void setZoom(double zoom, bool chosen);
+    // Resizes the window to `wanted`, or as near as the screen's free area allows, and moves
+    // it back onto that area where it grew past an edge.
+    void resizeWithinScreen(QSize wanted);
     // The score view has a new size or zoom: as many columns as fit, drawn again.
     void surfaceReset();
     void connectMenus();
@@ -229,6 +233,13 @@ private:
     QHash<QString, QAction*> m_menuItems;
     WindowMemory m_memory;
     bool m_watchingExposure = false;
+    // The window's size before the user first zoomed, and the size the last zoom left it
+    // at: Actual Size gives back the first unless the window was sized since.
+    struct ZoomedSize {
+        QSize before;
+        QSize after;
+    };
+    std::optional<ZoomedSize> m_zoomedSize;
     bool m_commandRunning = false;
 };
 

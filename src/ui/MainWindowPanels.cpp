@@ -13,6 +13,7 @@
 #include "ui/ProblemsPanel.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -61,6 +62,16 @@ void MainWindow::buildReviewPanels()
         connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool shown) {
             if (shown)
                 makeRoomBelow(*dock);
+        });
+    // A dock's least width or height may grow the window past the screen's edge: it comes
+    // back onto the screen at once, not at the next layout.
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(m_preview), static_cast<QDockWidget*>(m_problems),
+             static_cast<QDockWidget*>(m_lyricsPanel)})
+        connect(dock, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+            if (!shown || !isVisible() || isMaximized() || isFullScreen())
+                return;
+            layout()->activate();
+            resizeWithinScreen(size());
         });
     // Beside the preview the list starts with a third of the width, room for its explanations.
     connect(menuItem("Problems"), &QAction::toggled, this, [this](bool shown) {

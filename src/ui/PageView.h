@@ -19,12 +19,15 @@ public:
     bool SongOpen() const override;
     Slot SongLength() const override;
     int PageSlots() const override { return m_pageSlots; }
+    std::int64_t ViewWidth() const override { return m_viewWidth; }
     // The bars of the song's time signatures, 4/4 where it gives none; none before a load.
     std::vector<BarMark> BarsBetween(Slot first, Slot last) const override;
 
     // The columns the score view has room for (kMinPageSlots or more). The scroll bar's
     // trough then turns pages by two fewer. Nothing is redrawn here.
     void setPageSlots(int columns);
+    // The score view's width in twips at its zoom, which the staves span. Nothing is redrawn here.
+    void setViewWidth(std::int64_t twips) { m_viewWidth = twips; }
 
     ScoreDrawer& drawer() { return m_drawer; }
     const Song& song() const { return m_song; }
@@ -56,6 +59,7 @@ private:
     QScrollBar& m_scrollBar;
     ScoreDrawer m_drawer;
     int m_pageSlots = score::kPageSlots;
+    std::int64_t m_viewWidth = score::kViewWidth;
 };
 
 } // namespace tw::ui

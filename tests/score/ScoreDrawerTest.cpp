@@ -41,7 +41,12 @@ struct Scene {
 
 // --- Staves -------------------------------------------------------------------------------
 
-TEST(DrawStaff, SixteenOverlappingSegmentsPerStaffThenTheClefs)
+// With the recording canvas's 400 twips a character the segments start every 350 twips, and
+// 22 of them reach the right edge of a view of the starting width (7575 twips).
+constexpr std::size_t kSegmentsAcross = 22;
+constexpr std::size_t kStaffPrints = 2 * kSegmentsAcross + 2; // both staves and their clefs
+
+TEST(DrawStaff, OverlappingSegmentsToTheViewsRightEdgeThenTheClefs)
 {
     Scene scene(Song{}, 0);
     // Widths that are not a whole number of twips per character: each segment's x must
@@ -51,10 +56,11 @@ TEST(DrawStaff, SixteenOverlappingSegmentsPerStaffThenTheClefs)
     });
     scene.drawer().DrawStaff();
 
+    // The thirteenth segment, at 7842 twips, is the first whose ink reaches 7575.
     Lines expected;
     for (int y : {1000, 2000}) {
         expected.push_back(print(0, y, "="));
-        for (int i = 1; i <= 15; ++i)
+        for (int i = 1; i <= 12; ++i)
             expected.push_back(print(std::lround(653.2 * i) - 50 * i, y, "="));
     }
     expected.push_back(print(0, 1000, "&"));
@@ -62,16 +68,45 @@ TEST(DrawStaff, SixteenOverlappingSegmentsPerStaffThenTheClefs)
     EXPECT_EQ(scene.canvas.lines(), expected);
 }
 
-TEST(DrawStaff, SegmentsFollowTheCanvasWidthAndReachAcrossTheView)
+struct StaffWidthCase {
+    std::int64_t viewWidth; // twips
+    std::size_t segments;   // per staff, 350 twips apart and 400 wide
+};
+
+TEST(DrawStaff, SegmentsReachTheRightEdgeOfAViewOfAnyWidthAndStopThere)
+{
+    const StaffWidthCase cases[] = {
+        {7575, kSegmentsAcross}, // the starting view
+        {0, 1}, {400, 1}, {401, 2}, {750, 2}, {751, 3},
+        {9705, 28},              // 647 pixels, where sixteen segments of the music font ended
+        {15150, 44},             // 1010 pixels at actual size, or 505 at 50 %
+        {57600, 165},            // a 1920-pixel screen at 50 %
+    };
+    for (const StaffWidthCase& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.viewWidth) + " twips");
+        Scene scene(Song{}, 0);
+        scene.page.viewWidth = c.viewWidth;
+        scene.drawer().DrawStaff();
+        const Lines segments = scene.canvas.printsWith("\"=\"");
+        ASSERT_EQ(segments.size(), 2 * c.segments);
+        for (std::size_t staff = 0; staff < 2; ++staff) {
+            const int y = staff == 0 ? 1000 : 2000;
+            for (std::size_t i = 0; i < c.segments; ++i)
+                EXPECT_EQ(segments[staff * c.segments + i], print(350 * static_cast<std::int64_t>(i), y, "="));
+        }
+        // The last segment's ink reaches the edge; the one before it did not.
+        const std::int64_t lastEnd = 350 * static_cast<std::int64_t>(c.segments - 1) + 400;
+        EXPECT_GE(lastEnd, c.viewWidth);
+        EXPECT_LT(lastEnd - 350, std::max<std::int64_t>(c.viewWidth, 400));
+    }
+}
+
+TEST(DrawStaff, AStaffGlyphNoWiderThanTheOverlapStillEnds)
 {
     Scene scene(Song{}, 0);
-    scene.drawer().DrawStaff(); // 400 twips per character: segments every 350
-    const Lines segments = scene.canvas.printsWith("\"=\"");
-    ASSERT_EQ(segments.size(), 32u);
-    EXPECT_EQ(segments[1], print(350, 1000, "="));
-    EXPECT_EQ(segments[15], print(15 * 350, 1000, "="));
-    EXPECT_EQ(segments[16], print(0, 2000, "="));
-    EXPECT_EQ(segments[31], print(15 * 350, 2000, "="));
+    scene.canvas.setWidths([](const std::string& text, CanvasFont) { return static_cast<int>(10 * text.size()); });
+    scene.drawer().DrawStaff();
+    EXPECT_EQ(scene.canvas.printsWith("\"=\"").size(), 2u);
 }
 
 // --- Heights and glyphs --------------------------------------------------------------------
@@ -420,8 +455,8 @@ TEST(RedrawPage, ClearStavesNotesLyricsThenTheCurrentSlotInRed)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "clear");
     EXPECT_EQ(lines[1], print(0, 1000, "="));
-    EXPECT_EQ(lines[34], print(0, 2015, "?"));
-    EXPECT_EQ(lines[35], print(1100, 1100, " q"));
+    EXPECT_EQ(lines[kStaffPrints], print(0, 2015, "?"));
+    EXPECT_EQ(lines[kStaffPrints + 1], print(1100, 1100, " q"));
     const Lines tail(lines.end() - 6, lines.end());
     EXPECT_EQ(tail, (Lines{
                         "color 12",
@@ -460,7 +495,7 @@ TEST(RedrawPage, WhileNoSongIsOpenOnlyTheStaves)
     Scene scene(makeSong(20, kQuarter, 1, {{1, 0, 64, kQuarter}}, {{0, "x"}}), 20);
     scene.page.songOpen = false;
     scene.drawer().RedrawPage();
-    EXPECT_EQ(scene.canvas.lines().size(), 1u + 34u);
+    EXPECT_EQ(scene.canvas.lines().size(), 1u + kStaffPrints);
     EXPECT_TRUE(scene.canvas.printsWith(" q\"").empty());
 }
 
@@ -480,7 +515,7 @@ TEST(RedrawPage, BeforeAnyLoadOnlyTheStaves)
     Scene scene(Song{}, 0);
     scene.page.songOpen = false;
     scene.drawer().RedrawPage();
-    EXPECT_EQ(scene.canvas.prints().size(), 34u);
+    EXPECT_EQ(scene.canvas.prints().size(), kStaffPrints);
 }
 
 } // namespace

@@ -16,12 +16,14 @@ struct FixedPage : ScorePage {
     bool songOpen = true;
     Slot songLength = 0;
     int pageSlots = score::kPageSlots;
+    std::int64_t viewWidth = score::kViewWidth;
     const Song* barsOf = nullptr; // the song whose bars are drawn; none when null
 
     Slot FirstVisibleSlot() const override { return first; }
     bool SongOpen() const override { return songOpen; }
     Slot SongLength() const override { return songLength; }
     int PageSlots() const override { return pageSlots; }
+    std::int64_t ViewWidth() const override { return viewWidth; }
     std::vector<BarMark> BarsBetween(Slot from, Slot to) const override
     {
         return barsOf ? BarMarks(*barsOf, from, to) : std::vector<BarMark>{};

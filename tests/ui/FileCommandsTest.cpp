@@ -220,7 +220,7 @@ TEST_F(FileCommandsTest, LoadMidFileShowsTheFirstPageWithSlotZeroCurrent)
     const auto red = std::find(page.begin(), page.end(), "color 12");
     ASSERT_NE(red, page.end());
     EXPECT_EQ(std::count_if(page.begin(), red, [](const std::string& l) { return l.find("\"=\"") != std::string::npos; }),
-        32);
+        44) << "22 segments a staff reach across the starting view";
     EXPECT_GT(std::count_if(page.begin(), red, [](const std::string& l) { return l.find(" c0 music") != std::string::npos; }),
         34) << "notes after the staves";
     for (auto line = red + 1; line != page.end() - 1; ++line) {

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -292,6 +293,41 @@ TEST_F(LyricEntryTest, AJumpOverPagesRedrawsOnceWithNoStrayMarks)
     EXPECT_EQ(player.From(), 24) << "the scroll handler ran";
     for (const std::string& red : printsIn(12))
         EXPECT_TRUE(red.starts_with("print 3600 ")) << red; // (30 - 24) * 500 + 600
+}
+
+// A syllable wider than its column pushes its neighbour's down a line: the page is drawn
+// anew rather than leaving the neighbour's old ink under the new syllable; clearing it
+// brings the neighbour back up.
+TEST_F(LyricEntryTest, ASyllableThatCrowdsItsNeighbourDrawsThePageAnew)
+{
+    openTestSong();
+    const auto sincePageDrawn = [this] {
+        const auto clear = std::find(canvas.lines().rbegin(), canvas.lines().rend(), "clear");
+        EXPECT_NE(clear, canvas.lines().rend()) << "the page was not drawn anew";
+        std::vector<std::string> prints;
+        for (auto line = clear.base(); line != canvas.lines().end(); ++line)
+            if (line->find("\"x\"") != std::string::npos)
+                prints.push_back(line->substr(0, line->find(" c")));
+        return prints;
+    };
+    const std::string down = "print 2100 " + std::to_string(3500 + score::kLyricLineHeight) + " \"x\"";
+    song.Current() = 2;
+    window->lyricBox()->setText("wonderful"); // 900 twips from 1600, past slot 3's column at 2100
+    window->addLyricButton()->click();
+    ASSERT_EQ(song.Lyrics()(2), "wonderful");
+    const std::vector<std::string> crowded = sincePageDrawn();
+    ASSERT_FALSE(crowded.empty());
+    for (const std::string& x : crowded)
+        EXPECT_EQ(x, down);
+
+    canvas.forget();
+    song.Current() = 2;
+    window->clearLyricButton()->click();
+    ASSERT_EQ(song.Lyrics()(2), "");
+    const std::vector<std::string> cleared = sincePageDrawn();
+    ASSERT_FALSE(cleared.empty());
+    for (const std::string& x : cleared)
+        EXPECT_EQ(x, "print 2100 3500 \"x\"");
 }
 
 TEST_F(LyricEntryTest, ClearLyricEmptiesTheCurrentSlot)

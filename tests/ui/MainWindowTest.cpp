@@ -74,6 +74,9 @@ protected:
     bool lyricsDrawn() const { return !canvas.printsWith(" lyric").empty(); }
     bool redMarkDrawn() const { return !canvas.printsWith(" c12 ").empty(); }
     int staffSegments() const { return static_cast<int>(canvas.printsWith("\"=\"").size()); }
+    // Two staves of 22 segments, 350 twips apart at the recording canvas's 400 twips a
+    // glyph, reach across the starting view.
+    static constexpr int kStaffSegments = 44;
     QAction* item(const char* name) const
     {
         QAction* action = window->menuItem(name);
@@ -360,14 +363,14 @@ TEST_F(MainWindowTest, EnterPressesAddLyricExceptOnAnotherButton)
 
 TEST_F(MainWindowTest, StartDrawsTheEmptyStavesAndShowingRedrawsThePage)
 {
-    EXPECT_EQ(staffSegments(), 32) << "DrawStaff at load";
+    EXPECT_EQ(staffSegments(), kStaffSegments) << "DrawStaff at load";
     EXPECT_EQ(canvas.printsWith("\"&\"").size(), 1u);
     EXPECT_EQ(canvas.printsWith("\"?\"").size(), 1u);
     canvas.forget();
     showActive();
     ASSERT_FALSE(canvas.lines().empty()) << "the window's paint redraws the page";
     EXPECT_EQ(canvas.lines().front(), "clear");
-    EXPECT_EQ(staffSegments(), 32);
+    EXPECT_EQ(staffSegments(), kStaffSegments);
     EXPECT_TRUE(notePrints().empty());
 }
 
@@ -378,7 +381,7 @@ TEST_F(MainWindowTest, RefreshWindowRedrawsThePageWithTheCurrentSlotMark)
     canvas.forget();
     item("RefreshWindow")->trigger();
     EXPECT_EQ(canvas.lines().front(), "clear");
-    EXPECT_EQ(staffSegments(), 32);
+    EXPECT_EQ(staffSegments(), kStaffSegments);
     EXPECT_EQ(notePrints().size(), 3u) << "C4, E4 and C3 on the first page";
     EXPECT_EQ(canvas.printsWith("\"Green\"").size(), 1u);
     EXPECT_EQ(canvas.printsWith("print 2100 1100 \" q\" c12 music").size(), 1u) << "slot 3 in red";
@@ -392,7 +395,7 @@ TEST_F(MainWindowTest, TheScrollHandlerRedrawsThePageAndSetsWherePlayStarts)
     window->scrollBar()->setValue(12);
     EXPECT_EQ(player.From(), 12);
     EXPECT_EQ(canvas.lines().front(), "clear");
-    EXPECT_EQ(staffSegments(), 32);
+    EXPECT_EQ(staffSegments(), kStaffSegments);
     // G4 and C3 at slot 14 sit in the third column; "sleeves" under them.
     EXPECT_EQ(canvas.printsWith("print 1600 950 \" q\" c0").size(), 1u);
     EXPECT_EQ(canvas.printsWith("print 1600 1810 \" q\" c0").size(), 1u);
@@ -416,7 +419,7 @@ TEST_F(MainWindowTest, BeforeAnyLoadScrollingDrawsTheEmptyStavesAndSetsFrom)
     window->scrollBar()->setValue(5);
     EXPECT_EQ(player.From(), 5);
     EXPECT_EQ(canvas.lines().front(), "clear");
-    EXPECT_EQ(staffSegments(), 32);
+    EXPECT_EQ(staffSegments(), kStaffSegments);
     EXPECT_TRUE(notePrints().empty());
     EXPECT_FALSE(lyricsDrawn());
 }
@@ -510,7 +513,7 @@ TEST_F(MainWindowTest, TransposeRedrawsTheNotesOnlyAndTwiceUpAndDownReturns)
     item("TransposeUp")->trigger();
     EXPECT_EQ(song.OctaveShift, -1);
     EXPECT_EQ(canvas.lines().front(), "clear");
-    EXPECT_EQ(staffSegments(), 32);
+    EXPECT_EQ(staffSegments(), kStaffSegments);
     // One octave up, each note where the note an octave higher is drawn unshifted:
     // C4 as C5 (700), E4 as E5 (500), C3 as C4 (1100).
     EXPECT_EQ(canvas.printsWith("print 600 700 \" q\" c0").size(), 1u);
@@ -558,7 +561,7 @@ TEST_F(MainWindowTest, AfterADialogFromTheMenusThePageIsRedrawnWithoutTheMark)
             });
             ASSERT_FALSE(canvas.lines().empty());
             EXPECT_EQ(canvas.lines().front(), "clear");
-            EXPECT_EQ(staffSegments(), 32);
+            EXPECT_EQ(staffSegments(), kStaffSegments);
             EXPECT_EQ(notePrints().size(), open ? 3u : 0u);
             EXPECT_EQ(lyricsDrawn(), open);
             EXPECT_FALSE(redMarkDrawn());

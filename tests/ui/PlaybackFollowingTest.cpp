@@ -376,7 +376,7 @@ TEST_F(PlaybackFollowingTest, TheEndOfAPlayDrawsOverThePictureThenResyncRestores
         EXPECT_FALSE(contains(stoppedTick, "clear")) << "the stopped tick draws over the picture";
         const auto staffSegments = std::count_if(stoppedTick.begin(), stoppedTick.end(),
             [](const std::string& line) { return line.find("\"=\"") != std::string::npos; });
-        EXPECT_EQ(staffSegments, 32);
+        EXPECT_EQ(staffSegments, 44) << "22 segments a staff reach across the starting view";
         // DrawNotes(40): slot 40 in the first column, black; then slot 40 green in its own.
         EXPECT_TRUE(contains(stoppedTick, noteAt(600, kBlack)));
         EXPECT_TRUE(contains(stoppedTick, noteAt(columnX(40, 36), kLightGreen)));

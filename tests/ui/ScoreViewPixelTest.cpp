@@ -147,6 +147,46 @@ TEST_P(StaffPixels, TenLinesOnTheirRowsFromEdgeToEdge)
 
 INSTANTIATE_TEST_SUITE_P(Ratios, StaffPixels, testing::Values(1.0, 2.0, 3.0));
 
+struct WideStaffCase {
+    int width; // pixels
+    double zoom;
+};
+
+TEST_F(ScorePixels, TheStavesReachTheRightEdgeOfAWideViewAtEveryZoom)
+{
+    // Views wider than the sixteen segments the staff was once drawn with (647 pixels at
+    // actual size, 323 at 50 %).
+    const WideStaffCase cases[] = {{505, 1.0}, {1200, 1.0}, {1200, 0.5}, {700, 0.67}, {1500, 1.5}, {1500, 2.0}, {900, 3.0}};
+    for (const WideStaffCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        QImage image(QSize(c.width, 281 * 3), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QtCanvas canvas(image, *s_fonts);
+        canvas.setZoom(c.zoom);
+        FixedPage page;
+        page.viewWidth = std::llround(c.width * canvas.twipsPerPixel());
+        ScoreDrawer(Song{}, canvas, page).DrawStaff();
+        std::vector<double> expected;
+        for (double twips : expectedLineRows(1.0))
+            expected.push_back(twips * c.zoom);
+        // The last columns cross the lines the middle of the view crosses. Below actual size
+        // a line is thinner than a pixel and some columns lose it, so only from actual size
+        // up are all ten checked on their rows.
+        const std::vector<double> middle = inkRunCentres(image, image.width() / 2);
+        ASSERT_FALSE(middle.empty());
+        for (int x : {image.width() - 2, image.width() - 1}) {
+            const std::vector<double> runs = inkRunCentres(image, x);
+            if (c.zoom < 1.0) {
+                EXPECT_FALSE(runs.empty()) << "column " << x;
+                continue;
+            }
+            ASSERT_EQ(runs.size(), expected.size()) << "column " << x;
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                EXPECT_NEAR(runs[i], expected[i], 0.6 * c.zoom) << "line " << i << ", column " << x;
+        }
+    }
+}
+
 struct HeadCase {
     int pitch;
     std::int64_t ticks;

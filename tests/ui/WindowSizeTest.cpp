@@ -14,11 +14,13 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
 #include <memory>
+#include <sstream>
 
 namespace tw::test {
 namespace {
@@ -104,6 +106,44 @@ TEST_F(WindowSizeTest, TheColumnsShownSetThePageAndItsStep)
     }
 }
 
+// The x of each staff segment printed at height y, in order.
+std::vector<std::int64_t> staffSegmentsAt(const RecordingCanvas& canvas, int y)
+{
+    std::vector<std::int64_t> xs;
+    for (const std::string& line : canvas.printsWith("\"=\"")) {
+        std::istringstream in(line);
+        std::string word;
+        std::int64_t x = 0;
+        int at = 0;
+        in >> word >> x >> at;
+        if (at == y)
+            xs.push_back(x);
+    }
+    return xs;
+}
+
+TEST_F(WindowSizeTest, TheStavesReachTheViewsRightEdgeAtEverySizeAndZoom)
+{
+    openEveryNoteSong();
+    constexpr int kSegment = 400; // the recording canvas's width of one staff glyph
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels at " + std::to_string(c.zoom));
+        resizeScoreTo(c.width);
+        zoomTo(c.zoom);
+        canvas.forget();
+        window->menuItem("RefreshWindow")->trigger();
+        const std::int64_t right = window->picture()->widthTwips();
+        for (int y : {1000, 2000}) {
+            const std::vector<std::int64_t> xs = staffSegmentsAt(canvas, y);
+            ASSERT_FALSE(xs.empty()) << "staff " << y;
+            EXPECT_EQ(xs.front(), 0);
+            for (std::size_t i = 1; i < xs.size(); ++i)
+                EXPECT_LT(xs[i], xs[i - 1] + kSegment) << "a gap before segment " << i;
+            EXPECT_GE(xs.back() + kSegment, right) << "staff " << y;
+        }
+    }
+}
+
 TEST_F(WindowSizeTest, AddLyricsJumpTurnsThePageByTheColumnsShownLessTwo)
 {
     openEveryNoteSong();
@@ -149,7 +189,9 @@ TEST_F(WindowSizeTest, ZoomStepsFromHalfToThreeTimesAndBack)
     }
     EXPECT_FALSE(window->menuItem("ZoomIn")->isEnabled()) << "300 % is the most";
     QCoreApplication::processEvents();
-    EXPECT_GE(window->picture()->height(), 4215 / 5) << "the window grew to show the whole page";
+    // The whole page (843 pixels at 300 %) is more than the test screen holds.
+    EXPECT_GT(window->picture()->height(), 281) << "the window grew towards the whole page";
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     window->menuItem("ActualSize")->trigger();
     EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
     EXPECT_TRUE(window->menuItem("ZoomIn")->isEnabled());
@@ -159,6 +201,59 @@ TEST_F(WindowSizeTest, ZoomStepsFromHalfToThreeTimesAndBack)
         EXPECT_DOUBLE_EQ(window->zoom(), zoom);
     }
     EXPECT_FALSE(window->menuItem("ZoomOut")->isEnabled()) << "50 % is the least";
+}
+
+TEST_F(WindowSizeTest, ZoomAndPanelsKeepTheWindowOnTheScreen)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    for (int i = 0; i < 20 && window->menuItem("ZoomIn")->isEnabled(); ++i) {
+        window->menuItem("ZoomIn")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "at " << window->zoom();
+    }
+    for (const char* panel : {"KaraokePreview", "Problems", "LyricsText"}) {
+        window->menuItem(panel)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << panel << " shown";
+    }
+}
+
+struct ZoomWalk {
+    const char* name;
+    std::vector<const char*> steps; // menu items, then Actual Size
+};
+
+TEST_F(WindowSizeTest, ActualSizeGivesBackTheSizeTheWindowHadBeforeZooming)
+{
+    const ZoomWalk walks[] = {
+        {"in to the most", {"ZoomIn", "ZoomIn", "ZoomIn", "ZoomIn", "ZoomIn", "ZoomIn", "ZoomIn"}},
+        {"in once", {"ZoomIn"}},
+        {"out, then in", {"ZoomOut", "ZoomOut", "ZoomIn", "ZoomIn", "ZoomIn", "ZoomIn"}},
+    };
+    for (const ZoomWalk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        const QSize before = window->size();
+        for (const char* step : walk.steps) {
+            window->menuItem(step)->trigger();
+            QCoreApplication::processEvents();
+        }
+        window->menuItem("ActualSize")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(window->zoom(), 1.0);
+        EXPECT_EQ(window->size(), before);
+    }
+}
+
+TEST_F(WindowSizeTest, ActualSizeKeepsASizeTheUserGaveTheWindowAfterZooming)
+{
+    window->menuItem("ZoomIn")->trigger();
+    window->menuItem("ZoomIn")->trigger();
+    QCoreApplication::processEvents();
+    resizeScoreTo(600);
+    const QSize sized = window->size();
+    window->menuItem("ActualSize")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), sized);
 }
 
 TEST_F(WindowSizeTest, SizePlaceAndZoomAreRememberedForTheNextRun)

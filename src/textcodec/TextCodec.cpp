@@ -44,6 +44,17 @@ QString decode(std::string_view bytes, std::string_view encoding)
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+QString forDisplay(std::string_view bytes, std::string_view encoding)
+{
+    QString text = decode(bytes, encoding);
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 Encoded encode(QStringView text, std::string_view encoding)
 {
     QStringEncoder encoder = encoderFor(encoding);

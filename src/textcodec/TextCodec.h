@@ -18,6 +18,11 @@ bool isAvailable(std::string_view encoding);
 // encoding the converters do not know is a RuntimeFailure.
 QString decode(std::string_view bytes, std::string_view encoding);
 
+// The bytes as drawn: decoded, with each control character a decoder passes on (Windows-1252's
+// five undefined bytes come through as C1 controls) shown as U+FFFD, so that what the
+// encoding cannot read shows as a mark, never as nothing. Line breaks and tabs stay.
+QString forDisplay(std::string_view bytes, std::string_view encoding);
+
 struct Encoded {
     std::string bytes; // the text in the encoding, with a substitute for what it cannot hold
     bool exact = true; // false when some character could not be held

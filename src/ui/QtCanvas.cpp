@@ -116,7 +116,7 @@ void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& te
 void QtCanvas::printText(QPainter& painter, const QFont& font, int x, int y, const std::string& text) const
 {
     painter.setFont(font);
-    painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), textcodec::decode(text, m_encoding));
+    painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), textcodec::forDisplay(text, m_encoding));
 }
 
 int QtCanvas::textWidth(const std::string& text) const
@@ -128,7 +128,7 @@ int QtCanvas::textWidth(const std::string& text) const
                 width += g->advance;
     } else {
         const QFont& font = m_font == CanvasFont::Lyric ? m_fonts.lyricFont() : m_fonts.barNumberFont();
-        width = QFontMetricsF(font).horizontalAdvance(textcodec::decode(text, m_encoding));
+        width = QFontMetricsF(font).horizontalAdvance(textcodec::forDisplay(text, m_encoding));
     }
     return static_cast<int>(std::lround(width));
 }

@@ -94,6 +94,10 @@ TEST(TextCodec, UndefinedBytesShowAsReplacementCharacters)
 {
     EXPECT_EQ(decode("a\xFF", "UTF-8"), QString::fromUtf8("a\xEF\xBF\xBD"));
     EXPECT_FALSE(decode("\x81\x20", "Shift_JIS").isEmpty());
+    // As drawn, Windows-1252's undefined bytes and other control characters show as marks
+    // too; line breaks and tabs stay.
+    EXPECT_EQ(forDisplay("a\x81" "b\x9D\x01", "windows-1252"), QString::fromUtf8("a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD"));
+    EXPECT_EQ(forDisplay("\r\nc\td", "windows-1252"), QStringLiteral("\r\nc\td"));
 }
 
 // The song checks' test of a text: every byte defined, and the same bytes when written back.

@@ -69,6 +69,10 @@ std::vector<LineFit> lineFits(std::string_view text, std::span<const Syllable> s
             std::size_t stop = *last + 1;
             while (stop < bound && !breathes[stop])
                 ++stop;
+            // After the text's last line the song may go on without a breath to its end:
+            // those notes are the song's, not the line's.
+            if (stop == notes.size() && end == m)
+                stop = *last + 1;
             fit.notes = stop - *first;
             fit.placed = true;
         }

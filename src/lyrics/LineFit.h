@@ -21,7 +21,8 @@ struct LineFit {
     // one is held over, one fewer for each syllable sung on the note before at a "~".
     std::size_t needs = 0;
     // The notes of the phrase the line lies on: from its first syllable's note on, through
-    // its last syllable's, and on until the melody breathes or the next line starts.
+    // its last syllable's, and on until the melody breathes or the next line starts (the
+    // text's last line: only when the melody does breathe before the song ends).
     std::size_t notes = 0;
     bool placed = false; // the line lies on notes at all
     bool fits() const { return placed && needs == notes; }

@@ -45,6 +45,11 @@ TEST(LineFit, ALineCountsItsSyllablesAndMarksAgainstItsPhrasesNotes)
         // "ev-er~y" sung "ev-ery": the marked join fits, an unmarked one does not.
         {"ev-er~y day now\nev-er-y day\nnow", {0, 1, 1, 2, 3, 4, 5, 5, 6, 7}, {{4, 4}, {4, 3}, {1, 1}},
             {true, false, true}},
+        // The text's last line: sung on until the melody breathes, but not through the song's
+        // last notes when no breath comes before its end.
+        {"one two three four\nfive six", {0, 1, 2, 3, 4, 5}, {{4, 4}, {2, 4}}, {true, false}},
+        {"one two three four\nfive six se-ven\nnine ten", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{4, 4}, {4, 4}, {2, 2}},
+            {true, true, true}},
         // A line left over lies nowhere.
         {"one two three four\nfive", {0, 1, 2, 3, std::nullopt}, {{4, 4}, {1, 0}}, {true, false}},
     };

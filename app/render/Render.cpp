@@ -1,9 +1,11 @@
-// `tunewright-kar render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]`: the
-// song's audio through the player's engine, offline and faster than real time.
+// `tunewright-kar render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N]
+// [--mute TRACK]... [--solo TRACK]...`: the song's audio through the player's engine, offline
+// and faster than real time, in another key or with tracks silent if asked.
 #include "Render.h"
 #include "Tool.h"
 
 #include "model/Failure.h"
+#include "model/TrackMix.h"
 #include "playback/PlayerSong.h"
 #include "playback/SongRender.h"
 
@@ -12,11 +14,13 @@
 #include <exception>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view kUsage = "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]";
+constexpr std::string_view kUsage =
+    "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...";
 
 std::optional<tw::Slot> parseSlot(const std::string& text)
 {
@@ -24,6 +28,17 @@ std::optional<tw::Slot> parseSlot(const std::string& text)
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInt(const std::string& text)
+{
+    int value = 0;
+    const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end)
         return std::nullopt;
     return value;
 }
@@ -36,14 +51,30 @@ int runRender(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
     tw::RenderOptions options;
+    tw::TrackMix mix;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word == "--from" || word == "--to" || word == "--soundfont") {
+        if (word == "--from" || word == "--to" || word == "--soundfont" || word == "--key" || word == "--mute" ||
+            word == "--solo") {
             if (i + 1 == args.size())
                 return usageError(word + " needs a value");
             const std::string& value = args[++i];
             if (word == "--soundfont") {
                 options.soundFont = value;
+                continue;
+            }
+            if (word == "--key") {
+                const std::optional<int> key = parseInt(value);
+                if (!key || *key < -tw::kMaxKeySemitones || *key > tw::kMaxKeySemitones)
+                    return usageError("--key takes semitones from -12 to 12, not \"" + value + "\"");
+                options.key = *key;
+                continue;
+            }
+            if (word == "--mute" || word == "--solo") {
+                const std::optional<int> track = parseInt(value);
+                if (!track || *track < 1)
+                    return usageError(word + " takes a track number (1 or more), not \"" + value + "\"");
+                (word == "--mute" ? mix.muted : mix.soloed).insert(*track);
                 continue;
             }
             std::optional<tw::Slot> slot = parseSlot(value);
@@ -63,6 +94,18 @@ int runRender(const std::vector<std::string>& args)
     const std::string& wav = files[1];
     try {
         const tw::PlayerSong prepared = tw::ReadPlayerSong(song);
+        if (!mix.plain()) {
+            // Tracks are numbered as the window's Tracks dialog numbers them: the load's.
+            const tw::kar::ToolLoad load = tw::kar::loadForTool(song, tw::kar::LoadAs::ByName);
+            if (!load.result.ok)
+                throw tw::RuntimeFailure(tw::kar::failureText(song, load.result));
+            const int tracks = static_cast<int>(load.song.TrackList.size());
+            for (const std::set<int>* chosen : {&mix.muted, &mix.soloed})
+                if (!chosen->empty() && *chosen->rbegin() > tracks)
+                    return usageError("the song has " + std::to_string(tracks) + " tracks, not " +
+                        std::to_string(*chosen->rbegin()));
+            options.silenced = tw::silencedTracks(load.song, mix);
+        }
         std::ofstream out(wav, std::ios::binary | std::ios::trunc);
         if (!out)
             throw tw::RuntimeFailure("cannot create " + wav);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// args are the words after "render": FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2].
+// args are the words after "render": FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2]
+// [--key N] [--mute TRACK]... [--solo TRACK]...
 // Returns the tool's exit status (Tool.h): done, the song could not be rendered, or the
 // words are wrong. Reports on standard output and standard error.
 int runRender(const std::vector<std::string>& args);

@@ -56,7 +56,8 @@ private:
     std::vector<std::uint8_t>& m_out;
     std::size_t& m_events;
     std::size_t m_start = 0;
-    Tick m_last = 0;
+    // Every event lies one tick later than in the song: see playerlimits::kLeadTicks.
+    Tick m_last = -playerlimits::kLeadTicks;
 };
 
 // The tracks merged into the synthesizer's last one: their events, kept until all are read.
@@ -95,7 +96,7 @@ private:
 
 void checkTick(Tick w)
 {
-    if (w > playerlimits::kMaxTick)
+    if (w > playerlimits::kMaxTick - playerlimits::kLeadTicks)
         throw RuntimeFailure("the song is too long for the player");
 }
 
@@ -127,6 +128,19 @@ template <typename Sink> Tick playedEvents(const DecodedChunk& chunk, ByteCursor
         // A data byte with its top bit set is no message the synthesizer should get.
         if ((e.a | e.b) >= 0x80)
             return;
+        const std::uint8_t kind = e.status & 0xF0;
+        if (kind == 0xB0 && (e.a == playerlimits::kChunkHigh || e.a == playerlimits::kChunkLow))
+            return;
+        if (kind == 0x90 && e.b != 0) {
+            const auto channel = static_cast<std::uint8_t>(0xB0 | (e.status & 0x0F));
+            const int marked = std::min(chunk.number, playerlimits::kMarkedChunks - 1);
+            if (marked >= 0x80) {
+                const std::array<std::uint8_t, 3> high{channel, playerlimits::kChunkHigh, static_cast<std::uint8_t>(marked >> 7)};
+                sink(w, high);
+            }
+            const std::array<std::uint8_t, 3> low{channel, playerlimits::kChunkLow, static_cast<std::uint8_t>(marked & 0x7F)};
+            sink(w, low);
+        }
         const std::array<std::uint8_t, 3> bytes{e.status, e.a, e.b};
         sink(w, std::span(bytes).first(static_cast<std::size_t>(1 + e.length)));
     });
@@ -142,6 +156,7 @@ public:
         : m_trackCount(header.trackCount), m_synthTracks(std::min(header.trackCount, playerlimits::kMaxSynthTracks))
     {
         m_song.division = header.division;
+        m_song.chunks = header.trackCount;
         if (m_song.division == 0) {
             m_song.unplayable = "the song's division is 0";
             return;

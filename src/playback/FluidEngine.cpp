@@ -188,9 +188,17 @@ void FluidEngine::openDriver()
     m_driverName = "file";
 }
 
-void FluidEngine::load(std::span<const std::uint8_t> synthBytes)
+void FluidEngine::load(std::span<const std::uint8_t> synthBytes, int chunks)
 {
     unload();
+    // No audio thread runs until the driver opens again below.
+    m_markedChunks = std::clamp(chunks, 0, playerlimits::kMarkedChunks);
+    m_silencedChannels = std::make_unique<std::atomic<std::uint16_t>[]>(static_cast<std::size_t>(m_markedChunks));
+    publishSilenced();
+    forgetSounding();
+    m_appliedKey = m_key.load();
+    m_chunkHigh = 0;
+    m_markedChunk = -1;
     fluid_synth_system_reset(m_synth.get());
     m_player.reset(new_fluid_player(m_synth.get()));
     if (!m_player)
@@ -205,6 +213,7 @@ void FluidEngine::load(std::span<const std::uint8_t> synthBytes)
     m_appliedGen.store(m_lastGen);
     m_position.store(packPosition(m_lastGen, 0));
     m_wantPlaying = false;
+    m_playFrom = 0;
     m_stopTick = 0;
     m_seeking = false;
     m_stoppedByUs = true;
@@ -276,6 +285,37 @@ void FluidEngine::setSpeed(double multiplier)
         fluid_sequencer_send_at(m_sequencer.get(), m_commandEvent.get(), 0, 0);
 }
 
+void FluidEngine::setKey(int semitones)
+{
+    m_key.store(std::clamp(semitones, -127, 127));
+    if (m_player)
+        fluid_sequencer_send_at(m_sequencer.get(), m_commandEvent.get(), 0, 0);
+}
+
+void FluidEngine::setSilenced(std::vector<TrackOrigin> tracks)
+{
+    m_silencedTracks = std::move(tracks);
+    publishSilenced();
+    if (m_player)
+        fluid_sequencer_send_at(m_sequencer.get(), m_commandEvent.get(), 0, 0);
+}
+
+void FluidEngine::publishSilenced()
+{
+    std::vector<std::uint16_t> masks(static_cast<std::size_t>(m_markedChunks), 0);
+    for (const TrackOrigin& track : m_silencedTracks) {
+        if (track.Chunk < 0)
+            continue;
+        const auto at = static_cast<std::size_t>(std::min(track.Chunk, playerlimits::kMarkedChunks - 1));
+        if (at >= masks.size())
+            continue;
+        masks[at] |= track.Channel >= 0 && track.Channel < 16 ? static_cast<std::uint16_t>(1u << track.Channel)
+                                                              : std::uint16_t{0xFFFF};
+    }
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        m_silencedChannels[i].store(masks[i]);
+}
+
 bool FluidEngine::playing() const
 {
     if (!m_wantPlaying || !m_player)
@@ -317,6 +357,45 @@ void FluidEngine::renderInterleaved(std::span<std::int16_t> leftRight)
 void FluidEngine::releaseNotes()
 {
     fluid_synth_all_notes_off(m_synth.get(), -1);
+    forgetSounding();
+}
+
+void FluidEngine::forgetSounding()
+{
+    for (auto& channel : m_sounding)
+        for (Sounding& note : channel)
+            note = Sounding{};
+}
+
+bool FluidEngine::silenced(int chunk, int channel) const
+{
+    if (chunk < 0 || chunk >= m_markedChunks)
+        return false;
+    return (m_silencedChannels[static_cast<std::size_t>(chunk)].load(std::memory_order_relaxed) >> channel) & 1u;
+}
+
+// Releases the notes of tracks now silenced, and moves those sounding to a new key.
+void FluidEngine::applySettings()
+{
+    const int key = m_key.load();
+    const int moveBy = key - m_appliedKey;
+    m_appliedKey = key;
+    for (int channel = 0; channel < 16; ++channel)
+        for (Sounding& note : m_sounding[channel]) {
+            if (note.key < 0)
+                continue;
+            const bool silent = silenced(note.chunk, channel);
+            if (!silent && (moveBy == 0 || channel == kDrumChannel))
+                continue;
+            fluid_synth_noteoff(m_synth.get(), channel, note.key);
+            const int moved = note.key + moveBy;
+            if (silent || moved < 0 || moved >= 128) {
+                note = Sounding{};
+                continue;
+            }
+            note.key = static_cast<std::int16_t>(moved);
+            fluid_synth_noteon(m_synth.get(), channel, moved, note.velocity);
+        }
 }
 
 void FluidEngine::applySpeed()
@@ -331,6 +410,7 @@ void FluidEngine::applySpeed()
 void FluidEngine::applyCommand()
 {
     applySpeed();
+    applySettings();
     const std::uint32_t gen = m_commandGen.load();
     if (gen == 0 || gen == m_appliedGen.load())
         return;
@@ -350,11 +430,14 @@ void FluidEngine::applyCommand()
             // round lets it load the song again.
             if (status == FLUID_PLAYER_DONE && !m_stoppedByUs)
                 fluid_player_set_loop(player, 1);
+            m_playFrom = from;
             m_stopTick = to;
             m_seeking = true;
             m_stoppedByUs = false;
             m_playingGen = gen;
-            fluid_player_seek(player, static_cast<int>(from));
+            // The tick before the start, in the synthesizer's song: it has gone past it
+            // (and seeking back replays the start) or not reached it.
+            fluid_player_seek(player, static_cast<int>(from + playerlimits::kLeadTicks - 1));
             fluid_player_play(player);
         } else {
             m_stoppedByUs = true;
@@ -371,12 +454,13 @@ void FluidEngine::publishTick(Tick tick)
     m_position.compare_exchange_strong(current, packPosition(m_playingGen, tick));
 }
 
-int FluidEngine::onTick(int tick)
+int FluidEngine::onTick(int synthTick)
 {
     m_seeking = false;
     if (m_stoppedByUs)
         return FLUID_OK;
-    publishTick(std::min<Tick>(tick, m_stopTick));
+    const Tick tick = Tick{synthTick} - playerlimits::kLeadTicks;
+    publishTick(std::clamp<Tick>(tick, m_playFrom, m_stopTick));
     if (tick >= m_stopTick) {
         fluid_player_stop(m_player.get());
         m_stoppedByUs = true;
@@ -387,10 +471,61 @@ int FluidEngine::onTick(int tick)
 
 int FluidEngine::onMidiEvent(fluid_midi_event_t* event)
 {
-    // Notes due at the stop tick, or sent in the same block, would only click.
-    if (!m_seeking && fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0 &&
-        fluid_player_get_current_tick(m_player.get()) >= m_stopTick)
+    const int type = fluid_midi_event_get_type(event);
+    const int channel = fluid_midi_event_get_channel(event);
+    if (type == 0xB0) {
+        // The chunk markers are ours, not the song's.
+        const int control = fluid_midi_event_get_control(event);
+        if (control == playerlimits::kChunkHigh) {
+            m_chunkHigh = fluid_midi_event_get_value(event);
+            return FLUID_OK;
+        }
+        if (control == playerlimits::kChunkLow) {
+            m_markedChunk = (m_chunkHigh << 7) | fluid_midi_event_get_value(event);
+            m_chunkHigh = 0;
+            return FLUID_OK;
+        }
+        // All sound off and all notes off (the file player's own at a stop, or the song's).
+        if ((control == 120 || control == 123) && channel >= 0 && channel < 16)
+            for (Sounding& note : m_sounding[channel])
+                note = Sounding{};
+    }
+    if (channel < 0 || channel >= 16)
+        return fluid_synth_handle_midi_event(m_synth.get(), event);
+    const bool noteOn = type == 0x90 && fluid_midi_event_get_velocity(event) > 0;
+    const bool noteOff = type == 0x80 || (type == 0x90 && !noteOn);
+    if (!noteOn && !noteOff && type != 0xA0)
+        return fluid_synth_handle_midi_event(m_synth.get(), event);
+
+    const int songKey = fluid_midi_event_get_key(event);
+    if (songKey < 0 || songKey >= 128)
         return FLUID_OK;
+    Sounding& sounding = m_sounding[channel][songKey];
+    if (!noteOn) {
+        // A note-off or key pressure goes to the key its note sounds at; a note that was not
+        // played (silenced, out of range) or was released already gets nothing.
+        if (sounding.key < 0)
+            return FLUID_OK;
+        fluid_midi_event_set_key(event, sounding.key);
+        if (noteOff)
+            sounding = Sounding{};
+        return fluid_synth_handle_midi_event(m_synth.get(), event);
+    }
+
+    const int chunk = m_markedChunk;
+    m_markedChunk = -1;
+    // Notes due at the stop tick, or sent in the same block, would only click.
+    if (!m_seeking && fluid_player_get_current_tick(m_player.get()) - playerlimits::kLeadTicks >= m_stopTick)
+        return FLUID_OK;
+    if (silenced(chunk, channel))
+        return FLUID_OK;
+    const int key = channel == kDrumChannel ? songKey : songKey + m_appliedKey;
+    if (key < 0 || key >= 128)
+        return FLUID_OK;
+    if (sounding.key >= 0 && sounding.key != key)
+        fluid_synth_noteoff(m_synth.get(), channel, sounding.key);
+    sounding = Sounding{static_cast<std::int16_t>(key), static_cast<std::int16_t>(fluid_midi_event_get_velocity(event)), chunk};
+    fluid_midi_event_set_key(event, key);
     return fluid_synth_handle_midi_event(m_synth.get(), event);
 }
 

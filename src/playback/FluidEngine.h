@@ -5,7 +5,9 @@
 // (position, end of play) is held in atomics that any thread may read.
 #pragma once
 
+#include "model/PlayerSong.h"
 #include "model/SlotMath.h"
+#include "model/TrackRec.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,9 +45,10 @@ public:
     const std::string& driverName() const { return m_driverName; }       // empty when offline
     int sampleRate() const { return m_sampleRate; }
 
-    // Puts a song (PlayerSong::synthBytes) in the player, replacing any other, stopped at
-    // tick 0. Throws RuntimeFailure when the synthesizer cannot take it.
-    void load(std::span<const std::uint8_t> synthBytes);
+    // Puts a song (PlayerSong::synthBytes, made from a file of `chunks` chunks) in the
+    // player, replacing any other, stopped at tick 0. Throws RuntimeFailure when the
+    // synthesizer cannot take it.
+    void load(std::span<const std::uint8_t> synthBytes, int chunks = playerlimits::kMarkedChunks);
     void unload();
     bool loaded() const { return m_player != nullptr; }
 
@@ -64,6 +67,13 @@ public:
     // The tempo multiplier (1 is the song's own tempo), for the play under way and every
     // later one; applied on the audio thread.
     void setSpeed(double multiplier);
+    // The key the song sounds in, in semitones from its own (-127..127): every note but those
+    // of channel 10, at once: notes sounding in the old key are struck again in the new one.
+    // Notes moved out of 0..127 are not played.
+    void setKey(int semitones);
+    // The tracks that do not sound: their notes are not played, and those sounding are
+    // released. Kept for every later song, applied as each one loads.
+    void setSilenced(std::vector<TrackOrigin> tracks);
     // Seconds of audio the device's buffers hold ahead of what is heard: period size times
     // periods over the sample rate, from the synthesizer's settings. 0 with no device.
     double outputLatency() const { return m_outputLatency; }
@@ -74,7 +84,7 @@ public:
 
     // Called by FluidSynth on the audio thread; every call on the file player happens there.
     void applyCommand();
-    int onTick(int tick);
+    int onTick(int synthTick);
     int onMidiEvent(fluid_midi_event_t* event);
 
 private:
@@ -93,6 +103,10 @@ private:
     void releaseNotes();
     void publishTick(Tick tick);
     void applySpeed();
+    void applySettings();
+    void publishSilenced();
+    bool silenced(int chunk, int channel) const;
+    void forgetSounding();
     void requireOffline() const;
 
     // FluidSynth's objects in creation order, so that they are destroyed in reverse.
@@ -125,13 +139,33 @@ private:
     std::uint32_t m_lastGen = 0; // the caller's count of commands
     bool m_wantPlaying = false;  // caller's side: a play was asked for and not stopped
     std::atomic<double> m_speed{1.0};
+    std::atomic<int> m_key{0};
+    // Channels (bit c for channel c) that do not sound, one entry per marked chunk of the
+    // loaded song; sized while no audio thread runs, written by the caller, read by the
+    // audio thread.
+    std::vector<TrackOrigin> m_silencedTracks;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> m_silencedChannels;
+    int m_markedChunks = 0;
 
     // Audio thread only.
+    Tick m_playFrom = 0; // the song's ticks, not the synthesizer's
     Tick m_stopTick = 0;
     bool m_seeking = false;    // the player has not reported the tick it seeks to yet
     bool m_stoppedByUs = true; // the player's last stop was ours, not the end of the song
     std::uint32_t m_playingGen = 0;
     double m_appliedSpeed = 1.0; // the file player's multiplier
+    int m_appliedKey = 0;
+    int m_chunkHigh = 0;     // of the marker read last
+    int m_markedChunk = -1;  // the chunk the next note-on comes from; -1 for none marked
+    // The notes sounding, by channel and the song's key: the key each sounds at (-1 for
+    // none), its velocity and its chunk, so that a key change can strike it again in the new
+    // key, a note-off finds it after one, and a silenced track's notes can be released.
+    struct Sounding {
+        std::int16_t key = -1;
+        std::int16_t velocity = 0;
+        std::int32_t chunk = -1;
+    };
+    Sounding m_sounding[16][128];
 };
 
 } // namespace tw

@@ -59,7 +59,9 @@ bool FluidSynthPlayer::engineReady() const
 void FluidSynthPlayer::loadIntoEngine(const PlayerSong& song)
 {
     ensureEngine();
-    m_engine->load(song.synthBytes);
+    m_engine->setKey(Key());
+    m_engine->setSilenced(SilencedTracks());
+    m_engine->load(song.synthBytes, song.chunks);
     m_engine->setSpeed(Speed() / 100.0);
 }
 
@@ -108,7 +110,9 @@ int FluidSynthPlayer::DeviceMode() const
         return kModeNotOpen;
     if (m_pending)
         return kModeStopped;
-    return m_engine->playing() ? kModePlaying : kModeStopped;
+    // The mode the clock last saw, not the audio thread's live state: every handler of one
+    // notification reads the same mode, and a play's end is announced by the tick that sees it.
+    return m_mode == kModePlaying ? kModePlaying : kModeStopped;
 }
 
 Slot FluidSynthPlayer::PlayPosition() const
@@ -135,6 +139,20 @@ void FluidSynthPlayer::setSpeed(int percent)
     SequencerPlayer::setSpeed(percent);
     if (m_engine)
         m_engine->setSpeed(percent / 100.0);
+}
+
+void FluidSynthPlayer::setKey(int semitones)
+{
+    SequencerPlayer::setKey(semitones);
+    if (m_engine)
+        m_engine->setKey(semitones);
+}
+
+void FluidSynthPlayer::setSilencedTracks(std::vector<TrackOrigin> tracks)
+{
+    SequencerPlayer::setSilencedTracks(tracks);
+    if (m_engine)
+        m_engine->setSilenced(std::move(tracks));
 }
 
 void FluidSynthPlayer::Open()

@@ -35,6 +35,8 @@ public:
     Tick PlayTick() const override;
     double OutputLatency() const override;
     void setSpeed(int percent) override;
+    void setKey(int semitones) override;
+    void setSilencedTracks(std::vector<TrackOrigin> tracks) override;
 
     // What the user should know about the sound (no audio device, no SoundFont), for the
     // status bar; empty while all is well. noticeChanged comes when it changes.

@@ -4,12 +4,14 @@
 
 #include "model/PlayerSong.h"
 #include "model/SlotMath.h"
+#include "model/TrackRec.h"
 
 #include <QObject>
 #include <QString>
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tw {
 
@@ -43,6 +45,13 @@ public:
     // and every later one. The song and its positions in slots and ticks stay as they are.
     virtual void setSpeed(int percent) { m_speed = percent; }
     int Speed() const { return m_speed; }
+    // The key the song sounds in, in semitones from its own: every note but the drums', for
+    // the play under way (at once) and every later one. The song itself stays as it is.
+    virtual void setKey(int semitones) { m_key = semitones; }
+    int Key() const { return m_key; }
+    // The tracks that stay silent while the song plays, at once and until changed.
+    virtual void setSilencedTracks(std::vector<TrackOrigin> tracks) { m_silencedTracks = std::move(tracks); }
+    const std::vector<TrackOrigin>& SilencedTracks() const { return m_silencedTracks; }
     // Milliseconds between StatusTick notifications; 0 stops them.
     virtual void setStatusInterval(int ms) { m_statusInterval = ms; }
     int StatusInterval() const { return m_statusInterval; }
@@ -102,6 +111,8 @@ private:
     bool m_wait = false;
     int m_statusInterval = 0;
     int m_speed = 100;
+    int m_key = 0;
+    std::vector<TrackOrigin> m_silencedTracks;
     QString m_unplayableReason;
 };
 

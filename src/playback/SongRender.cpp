@@ -70,7 +70,9 @@ RenderSummary RenderSongToWav(const PlayerSong& song, const RenderOptions& optio
     FluidEngine engine({AudioOutput::Offline, options.soundFont, options.sampleRate});
     if (engine.soundFontPath().empty())
         throw RuntimeFailure(std::string(texts::kNoSoundFont));
-    engine.load(song.synthBytes);
+    engine.setKey(options.key);
+    engine.setSilenced(options.silenced);
+    engine.load(song.synthBytes, song.chunks);
     engine.play(firstTickOfSlot(options.from, song.division), firstTickOfSlot(to, song.division));
 
     // The sizes in the header are filled in at the end; a stream that cannot seek back

@@ -2,12 +2,14 @@
 // file, with the same engine that plays in the window.
 #pragma once
 
+#include "model/TrackRec.h"
 #include "playback/PlayerSong.h"
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -16,6 +18,8 @@ struct RenderOptions {
     std::optional<Slot> to; // the song's end when not given
     std::string soundFont;  // empty: the system's General MIDI SoundFont
     int sampleRate = 44100;
+    int key = 0;                         // semitones from the song's own key
+    std::vector<TrackOrigin> silenced;   // tracks that do not sound
 };
 
 struct RenderSummary {

@@ -381,10 +381,17 @@ void LyricsPanel::place(const std::vector<lyrics::Syllable>& syllables, std::siz
         emit encodingChanged();
         plan = planned();
     }
-    if (!plan.problems.empty() && !plan.problems.front().tooLong && lyrics::holdsTexts(m_song)) {
+    bool converted = false;
+    if (!plan.problems.empty() && !plan.problems.front().tooLong && lyrics::holdsTexts(m_song) &&
+        m_song.Encoding != kUtf8) {
         // Its texts would read otherwise in UTF-8: converting them is the user's choice.
-        m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())) + QLatin1Char(' ') + qs(kConvertFirst));
-        return;
+        const QString problem = QString::fromStdString(lyrics::problemText(plan.problems.front()));
+        converted = m_offerUtf8 && m_offerUtf8(problem + QLatin1Char(' ') + qs(kOfferUtf8)) && m_song.Encoding == kUtf8;
+        if (!converted) {
+            m_notice(problem + QLatin1Char(' ') + qs(kConvertFirst));
+            return;
+        }
+        plan = planned();
     }
     if (!plan.problems.empty()) {
         m_notice(QString::fromStdString(lyrics::problemText(plan.problems.front())));
@@ -393,7 +400,8 @@ void LyricsPanel::place(const std::vector<lyrics::Syllable>& syllables, std::siz
     // No syllable of an earlier placement is left behind.
     lyrics::replaceLyricsFrom(m_song, plan, replaceFrom);
     m_history.apply(qs(step), lyrics::placementEdit(plan));
-    m_notice(QString::fromStdString(lyrics::reportText(plan.report)) + (nowUtf8 ? qs(lyrics::kNowUtf8Note) : QString()));
+    m_notice(QString::fromStdString(lyrics::reportText(plan.report)) +
+        (nowUtf8 || converted ? qs(lyrics::kNowUtf8Note) : QString()));
     updateCount();
     emit placed(plan.report);
 }

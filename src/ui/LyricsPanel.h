@@ -35,6 +35,11 @@ public:
     // `notice` puts a line in the status bar.
     LyricsPanel(Song& song, EditHistory& history, std::function<void(const QString&)> notice, QWidget* parent);
 
+    // Placing words that the song's encoding cannot hold, on a song with texts of its own,
+    // asks this with the question to put (convert the texts to UTF-8?); it answers true
+    // once the song's texts are UTF-8. Without it the panel says how to convert them.
+    void setOfferUtf8(std::function<bool(const QString& question)> offer) { m_offerUtf8 = std::move(offer); }
+
     QPlainTextEdit* textBox() const { return m_text; }       // LyricsText
     QComboBox* languageChoice() const { return m_language; }  // LanguageChoice
     QPushButton* splitButton() const { return m_split; }      // SplitButton
@@ -120,6 +125,7 @@ private:
     Song& m_song;
     EditHistory& m_history;
     std::function<void(const QString&)> m_notice;
+    std::function<bool(const QString&)> m_offerUtf8;
     QComboBox* m_language = nullptr;
     LyricsTextEdit* m_text = nullptr;
     QPushButton* m_split = nullptr;

@@ -26,6 +26,7 @@
 #include "ui/PageView.h"
 #include "ui/PlayFrom.h"
 #include "ui/PlaybackSpeed.h"
+#include "ui/SingAlong.h"
 #include "ui/RecentFiles.h"
 #include "ui/ScoreNavigation.h"
 #include "ui/ScriptFonts.h"
@@ -42,6 +43,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -108,7 +110,11 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_page->drawer().DrawStaff();
     // Loaded hidden, to be shown from the menus.
     m_tracks = new TracksDialog(m_song, *m_page, this);
-    m_tracks->setMelodyChanged([this] { showNotice(melodyNotice(m_song)); });
+    m_tracks->setMelodyChanged([this] {
+        showNotice(melodyNotice(m_song));
+        if (m_singAlong)
+            m_singAlong->apply(); // a silent guide follows the melody
+    });
     m_fileInfo = new FileInfoDialog(m_song, this);
     m_songInfo = new SongInfoDialog(m_song, this);
 
@@ -125,6 +131,13 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     addDockWidget(Qt::RightDockWidgetArea, m_lyricsPanel);
     m_lyricsPanel->hide();
     buildEncodingMenu();
+    m_lyricsPanel->setOfferUtf8([this](const QString& question) {
+        const bool yes = m_askYesNo ? m_askYesNo(question)
+                                    : QMessageBox::question(this, qs(kOfferUtf8Title), question) == QMessageBox::Yes;
+        if (yes)
+            convertTexts(std::string(kUtf8));
+        return m_song.Encoding == kUtf8;
+    });
     m_files->setPaintNow([this] { m_picture->repaint(); });
     m_files->setLoaded([this] {
         if (m_song.LyricCopyChunk == 0)
@@ -133,6 +146,8 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
         showEncoding();
         m_entry->showCurrentLyric();
         m_lyricsPanel->songLoaded();
+        if (m_singAlong)
+            m_singAlong->songLoaded();
         applyLyricFonts(false); // the load draws its first page next
         m_problems->setUncertainLines({});
         songReviewed();
@@ -475,6 +490,12 @@ void MainWindow::connectRehearsal()
     m_speed = new PlaybackSpeed(m_player, *menuItem("Speed")->menu(), *statusBar(), this);
     for (auto item = m_speed->items().cbegin(); item != m_speed->items().cend(); ++item)
         m_menuItems.insert(item.key(), item.value());
+
+    auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
+    m_singAlong = new SingAlong(m_song, m_player, *options, menuItem("TapOffset"), *statusBar(), this);
+    for (auto item = m_singAlong->items().cbegin(); item != m_singAlong->items().cend(); ++item)
+        m_menuItems.insert(item.key(), item.value());
+    m_tracks->setSingAlong(m_singAlong);
 }
 
 void MainWindow::runMenuCommand(const std::function<void()>& command)

@@ -43,6 +43,7 @@ class PageView;
 class PlaybackSpeed;
 class TapMode;
 class TracksDialog;
+class SingAlong;
 class InfoTextsDialog;
 class KaraokePreview;
 class LrcCommands;
@@ -70,6 +71,9 @@ public:
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
     TapMode& tapMode() { return *m_tap; }
     PlaybackSpeed& playbackSpeed() { return *m_speed; }
+    SingAlong& singAlong() { return *m_singAlong; }
+    // The yes-or-no questions the window puts (a message box unless a test answers them).
+    void setYesNoQuestion(std::function<bool(const QString&)> ask) { m_askYesNo = std::move(ask); }
     KaraokePreview& karaokePreview() { return *m_preview; }
     ProblemsPanel& problemsPanel() { return *m_problems; }
     LrcCommands& lrcCommands() { return *m_lrc; } // the File menu's LRC items
@@ -219,6 +223,8 @@ private:
     LyricsPanel* m_lyricsPanel = nullptr;
     TapMode* m_tap = nullptr;
     PlaybackSpeed* m_speed = nullptr;
+    SingAlong* m_singAlong = nullptr;
+    std::function<bool(const QString&)> m_askYesNo;
     KaraokePreview* m_preview = nullptr;
     ProblemsPanel* m_problems = nullptr;
     std::unique_ptr<LrcCommands> m_lrc;

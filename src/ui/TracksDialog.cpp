@@ -8,6 +8,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/PageView.h"
+#include "ui/SingAlong.h"
 #include "ui/Twips.h"
 #include "ui/UiTexts.h"
 
@@ -120,6 +121,34 @@ QCheckBox* TracksDialog::box(int track) const
     return track >= 1 && track <= boxCount() ? m_boxes[static_cast<std::size_t>(track - 1)] : nullptr;
 }
 
+QCheckBox* TracksDialog::soundBox(int track) const
+{
+    return track >= 1 && track <= static_cast<int>(m_soundBoxes.size()) ? m_soundBoxes[static_cast<std::size_t>(track - 1)]
+                                                                        : nullptr;
+}
+
+QCheckBox* TracksDialog::soloBox(int track) const
+{
+    return track >= 1 && track <= static_cast<int>(m_soloBoxes.size()) ? m_soloBoxes[static_cast<std::size_t>(track - 1)]
+                                                                       : nullptr;
+}
+
+void TracksDialog::setSingAlong(SingAlong* singAlong)
+{
+    m_singAlong = singAlong;
+    if (m_singAlong)
+        connect(m_singAlong, &SingAlong::mixChanged, this, [this] {
+            // A new song clears the mix: the boxes follow, without a change of their own.
+            for (int i = 1; i <= static_cast<int>(m_soundBoxes.size()); ++i) {
+                const QSignalBlocker soundBlock(soundBox(i));
+                const QSignalBlocker soloBlock(soloBox(i));
+                soundBox(i)->setChecked(!m_singAlong->mix().muted.contains(i));
+                soloBox(i)->setChecked(m_singAlong->mix().soloed.contains(i));
+            }
+        });
+    buildRows();
+}
+
 QRadioButton* TracksDialog::melodyChoice(int track) const
 {
     return track >= 0 && track < static_cast<int>(m_melodyChoices.size()) ? m_melodyChoices[static_cast<std::size_t>(track)]
@@ -137,17 +166,24 @@ void TracksDialog::buildRows()
 
     const std::vector<TrackInfo> infos = describeTracks(m_song);
     const int rows = static_cast<int>(infos.size());
-    const std::array headers{kTrackColumn, kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn, kRangeColumn,
-        kMelodyColumn};
+    m_soundBoxes.clear();
+    m_soloBoxes.clear();
+    // With the mix, Sound and Solo come beside the shown box and the other columns move over.
+    const int mixColumns = m_singAlong ? 2 : 0;
+    std::vector<std::string_view> headers{kTrackColumn};
+    if (m_singAlong)
+        headers.insert(headers.end(), {kSoundColumn, kSoloColumn});
+    headers.insert(headers.end(), {kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn, kRangeColumn, kMelodyColumn});
     for (std::size_t c = 0; c < headers.size(); ++c) {
         auto* header = new QLabel(QStringLiteral("<b>%1</b>").arg(qs(headers[c]).toHtmlEscaped()), m_rows);
         m_grid->addWidget(header, 0, static_cast<int>(c));
     }
+    const int melodyColumn = 6 + mixColumns;
     auto* none = new QRadioButton(qs(kNoMelody), m_rows);
     none->setObjectName(arrayElementName("Melody", 0));
     m_melody->addButton(none, 0);
     m_melodyChoices.push_back(none);
-    m_grid->addWidget(none, 1, 6);
+    m_grid->addWidget(none, 1, melodyColumn);
 
     for (int i = 1; i <= rows; ++i) {
         const int row = i + 1;
@@ -158,6 +194,22 @@ void TracksDialog::buildRows()
         connect(box, &QCheckBox::stateChanged, this, [this, i] { boxChanged(i); });
         m_boxes.push_back(box);
         m_grid->addWidget(box, row, 0);
+        if (m_singAlong) {
+            auto* sound = new QCheckBox(m_rows);
+            sound->setObjectName(arrayElementName("Sound", i));
+            sound->setAccessibleName(qs(kSoundColumn) + QLatin1Char(' ') + trackBoxCaption(i));
+            sound->setChecked(!m_singAlong->mix().muted.contains(i));
+            connect(sound, &QCheckBox::toggled, this, [this, i](bool on) { m_singAlong->setMuted(i, !on); });
+            auto* solo = new QCheckBox(m_rows);
+            solo->setObjectName(arrayElementName("Solo", i));
+            solo->setAccessibleName(qs(kSoloColumn) + QLatin1Char(' ') + trackBoxCaption(i));
+            solo->setChecked(m_singAlong->mix().soloed.contains(i));
+            connect(solo, &QCheckBox::toggled, this, [this, i](bool on) { m_singAlong->setSoloed(i, on); });
+            m_soundBoxes.push_back(sound);
+            m_soloBoxes.push_back(solo);
+            m_grid->addWidget(sound, row, 1, Qt::AlignHCenter);
+            m_grid->addWidget(solo, row, 2, Qt::AlignHCenter);
+        }
         if (i > static_cast<int>(infos.size()))
             continue;
         const TrackInfo& info = infos[static_cast<std::size_t>(i - 1)];
@@ -165,18 +217,18 @@ void TracksDialog::buildRows()
         auto* name = new ElidedLabel(m_rows);
         name->setFullText(QString::fromStdString(textcodec::songDecoder(m_song.Encoding)(info.Name)));
         name->setMaximumWidth(kNameWidth);
-        m_grid->addWidget(name, row, 1);
+        m_grid->addWidget(name, row, 1 + mixColumns);
         const QString cells[] = {channelsText(info), QString::fromStdString(info.Instrument),
             QString::number(info.NoteCount), QString::fromStdString(rangeText(info))};
         for (int c = 0; c < 4; ++c)
-            m_grid->addWidget(new QLabel(cells[c], m_rows), row, c + 2);
+            m_grid->addWidget(new QLabel(cells[c], m_rows), row, c + 2 + mixColumns);
         auto* melody = new QRadioButton(m_rows);
         melody->setObjectName(arrayElementName("Melody", i));
         melody->setAccessibleName(qs(kMelodyColumn) + QLatin1Char(' ') + trackBoxCaption(i));
         melody->setEnabled(!info.isDrums() && info.NoteCount > 0);
         m_melody->addButton(melody, i);
         m_melodyChoices.push_back(melody);
-        m_grid->addWidget(melody, row, 6);
+        m_grid->addWidget(melody, row, melodyColumn);
     }
     if (QAbstractButton* chosen = m_melody->button(m_song.MelodyTrack))
         chosen->setChecked(true);

@@ -21,6 +21,7 @@ class QWidget;
 namespace tw::ui {
 
 class PageView;
+class SingAlong;
 
 class TracksDialog final : public ModalForm {
     Q_OBJECT
@@ -35,6 +36,12 @@ public:
     // "Guessed: track 6, Vocal (named for singing)", MelodyReason; hidden when the melody
     // was not guessed.
     QLabel* guessLine() const { return m_guess; }
+
+    // Gives every row a "Sound" box (Sound_1...) and a "Solo" box (Solo_1...) beside its
+    // shown box, which mute and solo the track at once, also while the song plays.
+    void setSingAlong(SingAlong* singAlong);
+    QCheckBox* soundBox(int track) const;
+    QCheckBox* soloBox(int track) const;
 
     // Told when the user chooses another melody (the status bar names it).
     void setMelodyChanged(std::function<void()> changed) { m_melodyChanged = std::move(changed); }
@@ -70,6 +77,9 @@ private:
     QButtonGroup* m_melody = nullptr;
     std::vector<QCheckBox*> m_boxes;
     std::vector<QRadioButton*> m_melodyChoices; // index 0 is "None"
+    std::vector<QCheckBox*> m_soundBoxes;
+    std::vector<QCheckBox*> m_soloBoxes;
+    SingAlong* m_singAlong = nullptr;
     std::function<void()> m_melodyChanged;
 };
 

@@ -9,7 +9,9 @@
 #include "model/Texts.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -182,6 +184,55 @@ inline QString speedCaption(int percent)
 inline QString speedNotice(int percent)
 {
     return QStringLiteral("Speed %1 %").arg(percent);
+}
+
+// Placing words the song's encoding cannot hold, on a song with texts of its own.
+inline constexpr std::string_view kOfferUtf8Title = "Convert Texts to UTF-8";
+inline constexpr std::string_view kOfferUtf8 = "Convert the song's texts to UTF-8, which holds every character, and place the words?";
+
+// Options > Key and Guide Melody, and the Tracks dialog's Sound and Solo: how the song
+// sounds for a singer, and the status-bar note while it is not as written.
+inline constexpr std::string_view kKeyMenu = "&Key";
+inline constexpr std::string_view kKeyUp = "Key &Up";
+inline constexpr std::string_view kKeyDown = "Key &Down";
+inline constexpr std::string_view kOriginalKey = "&Original Key";
+inline constexpr std::string_view kKeyUpShortcut = "Ctrl+Shift+Up";
+inline constexpr std::string_view kKeyDownShortcut = "Ctrl+Shift+Down";
+inline constexpr std::string_view kGuideMelody = "&Guide Melody";
+inline constexpr std::string_view kMelodySilentNote = "Melody silent";
+inline constexpr std::string_view kSoundColumn = "Sound";
+inline constexpr std::string_view kSoloColumn = "Solo";
+// Semitones as a singer reads them: "+2", "0", "−2" (a minus sign).
+inline QString semitonesText(int semitones)
+{
+    if (semitones > 0)
+        return QStringLiteral("+%1").arg(semitones);
+    if (semitones < 0)
+        return QString(QChar(0x2212)) + QString::number(-semitones);
+    return QStringLiteral("0");
+}
+inline QString keyCaption(int semitones)
+{
+    return semitones == 0 ? QStringLiteral("0 (as Written)") : semitonesText(semitones);
+}
+inline QString keyNotice(int semitones)
+{
+    return QStringLiteral("Key ") + semitonesText(semitones);
+}
+inline QString tracksText(const std::set<int>& tracks)
+{
+    QStringList numbers;
+    for (int t : tracks)
+        numbers << QString::number(t);
+    return (tracks.size() == 1 ? QStringLiteral("track ") : QStringLiteral("tracks ")) + numbers.join(QStringLiteral(", "));
+}
+inline QString soloNotice(const std::set<int>& tracks)
+{
+    return QStringLiteral("Solo: ") + tracksText(tracks);
+}
+inline QString mutedNotice(const std::set<int>& tracks)
+{
+    return QStringLiteral("Muted: ") + tracksText(tracks);
 }
 // The karaoke preview and the Problems pane.
 inline constexpr std::string_view kPreviewCaption = "Karaoke Preview";

@@ -28,6 +28,34 @@ TEST(RenderHelper, ToolRunsTheHelperBuiltBesideIt)
     EXPECT_EQ(std::string(header + 8, 4), "WAVE");
 }
 
+// The singer's settings: a key, muted and soloed tracks, numbered as the Tracks dialog
+// numbers them; a number the song does not have, or a key beyond an octave, is refused.
+TEST(RenderHelper, RendersInAnotherKeyWithTracksSilentAndRefusesWhatTheSongLacks)
+{
+    TempDir dir;
+    const fs::path wav = dir / "sung.wav";
+    const std::string tool = (appDir() / "tunewright-kar").string();
+    const ProcessResult done = runProcess({tool, "render", exampleSong().string(), wav.string(), "--to", "8", "--key",
+        "-3", "--mute", "1", "--solo", "2", "--solo", "1"});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_TRUE(fs::exists(wav));
+
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--key", "13"}, 2, "--key takes semitones from -12 to 12"},
+             Case{{"--key", "two"}, 2, "--key takes semitones"}, Case{{"--mute", "0"}, 2, "--mute takes a track number"},
+             Case{{"--solo", "999"}, 2, "tracks, not 999"}}) {
+        std::vector<std::string> argv{tool, "render", exampleSong().string(), (dir / "refused.wav").string()};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const ProcessResult r = runProcess(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.words[0] << " " << c.words[1];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 struct DisplayCase {
     const char* name;
     std::vector<std::string> environment; // for env(1): -u NAME removes, NAME=VALUE sets

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kSilent = 1e-4;
 constexpr double kSounding = 1e-3;
+// A play starts one synthesizer tick before its first tick (see playerlimits::kLeadTicks):
+// at 300 beats a minute and 96 ticks a quarter, about 2 ms.
+constexpr double kLeadMs = kTempo300Bpm / 1000.0 / kDivision * playerlimits::kLeadTicks;
 
 class OfflineEngine : public testing::Test {
 protected:
@@ -89,7 +92,7 @@ TEST_F(OfflineEngine, PlaysFromFourToSixThenAgainFromZero)
     EXPECT_EQ(slot(), 6);
     EXPECT_EQ(seen.front(), 4);
     // Two slots of 50 ms, ended within a block or two of the stop tick.
-    EXPECT_NEAR(static_cast<double>(seen.size()), 100.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(seen.size()), 100.0 + kLeadMs, 3.0);
 
     render(200); // stopped: the position stays
     EXPECT_EQ(slot(), 6);
@@ -100,7 +103,7 @@ TEST_F(OfflineEngine, PlaysFromFourToSixThenAgainFromZero)
     ASSERT_FALSE(m_engine->playing());
     EXPECT_EQ(slot(), 3);
     EXPECT_EQ(seen.front(), 0);
-    EXPECT_NEAR(static_cast<double>(seen.size()), 150.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(seen.size()), 150.0 + kLeadMs, 3.0);
 }
 
 TEST_F(OfflineEngine, PositionsOnlyMoveForwardAndEverySlotIsSeen)
@@ -196,7 +199,7 @@ TEST_F(OfflineEngine, PlaysASongWhoseEventsTheSynthesizerWouldMisread)
     play(0, 8);
     std::vector<Slot> seen = playThrough();
     EXPECT_EQ(slot(), 8);
-    EXPECT_NEAR(static_cast<double>(seen.size()), 400.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(seen.size()), 400.0 + kLeadMs, 3.0);
     EXPECT_GT(loudness(20, 380), kSounding);
 }
 
@@ -225,7 +228,8 @@ TEST_F(OfflineEngine, TheSpeedScalesTheTicksPerRenderedFrameAtOnceAndForLaterPla
         m_engine->setSpeed(c.speed);
         play(0, 200);
         render(500);
-        EXPECT_NEAR(static_cast<double>(m_engine->currentTick()), static_cast<double>(c.ticksIn500Ms), 3.0) << c.speed;
+        EXPECT_NEAR(static_cast<double>(m_engine->currentTick()), static_cast<double>(c.ticksIn500Ms - playerlimits::kLeadTicks), 3.0)
+            << c.speed;
     }
     // Changed while playing: from the next block on.
     const Tick before = m_engine->currentTick();

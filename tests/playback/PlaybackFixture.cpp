@@ -70,4 +70,23 @@ double peak(std::span<const float> samples)
     return most;
 }
 
+double toneLevel(std::span<const float> samples, double hz)
+{
+    // Goertzel's recurrence at one frequency.
+    const double n = static_cast<double>(samples.size());
+    if (samples.empty())
+        return 0.0;
+    const double w = 2.0 * M_PI * hz / kRate;
+    const double coefficient = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / (n - 1.0));
+        const double s0 = samples[i] * window + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 4.0 * std::sqrt(std::max(power, 0.0)) / n; // the Hann window halves the amplitude
+}
+
 } // namespace tw::test

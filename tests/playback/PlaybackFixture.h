@@ -40,5 +40,7 @@ std::string smallSoundFont();
 // Root mean square, and largest magnitude, of the samples.
 double rms(std::span<const float> samples);
 double peak(std::span<const float> samples);
+// The amplitude of the tone at `hz` in the samples (rate kRate), through a Hann window.
+double toneLevel(std::span<const float> samples, double hz);
 
 } // namespace tw::test

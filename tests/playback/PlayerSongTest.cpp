@@ -39,11 +39,13 @@ TEST(PlayerSong, KeepsWhatSoundsInThePlainestEncoding)
     const Bytes expected = concat({
         {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96},
         {'M', 'T', 'r', 'k', 0, 0, 0, 11},
-        {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, // tempo; the text is dropped
+        {0x01, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, // tempo, a tick late; the text is dropped
         {0x60, 0xFF, 0x2F, 0x00},
-        {'M', 'T', 'r', 'k', 0, 0, 0, 24},
+        {'M', 'T', 'r', 'k', 0, 0, 0, 32},
+        {0x01, 0xB0, 0x67, 1},                          // the note's chunk, 1, before it
         {0x00, 0x90, 60, 100},
-        {0x0A, 0x90, 62, 100},                          // running status written out
+        {0x0A, 0xB0, 0x67, 1},
+        {0x00, 0x90, 62, 100},                          // running status written out
         {0x05, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, // after the 200-byte text
         {0x14, 0x80, 60, 0},
         {0x1E, 0xFF, 0x2F, 0x00}, // the F1 message is dropped
@@ -60,7 +62,7 @@ TEST(PlayerSong, SplitsAPauseLongerThanTheSynthesizerReads)
     // One delta time holds at most 0x0FFFFFFF ticks; the text event between is not played.
     song.addTrack().text(0x0FFFFFFF, "pause").noteOn(6, 0, 60).endOfTrack();
     const Bytes out = prepare(song.bytes()).synthBytes;
-    const Bytes split = concat({vlq(0x0FFFFFFF), {0xFF, 0x7F, 0x00}, vlq(6), {0x90, 60, 64}});
+    const Bytes split = concat({vlq(0x0FFFFFFF), {0xFF, 0x7F, 0x00}, vlq(7), {0xB0, 0x67, 0}, {0x00, 0x90, 60, 64}});
     EXPECT_NE(std::search(out.begin(), out.end(), split.begin(), split.end()), out.end());
 }
 
@@ -78,13 +80,15 @@ TEST(PlayerSong, MergesTheTracksBeyondTheSynthesizersLast)
     const PlayerSong prepared = prepare(song.bytes());
     const Bytes& out = prepared.synthBytes;
     ASSERT_EQ((Bytes{out[10], out[11]}), (Bytes{0, 128}));
+    // Each note-on follows the number of its chunk, counted from 0 (from 128 on, a high part
+    // then a low one), and each event lies a tick late.
     const Bytes mergedTrack = concat({
-        {'M', 'T', 'r', 'k', 0, 0, 0, 24},
-        {0x00, 0x91, 50, 64},  // tick 0
-        {0x0A, 0x90, 60, 64},  // tick 10, chunk 128 before chunk 130
-        {0x00, 0x92, 40, 64},  // tick 10
-        {0x14, 0x90, 64, 64},  // tick 30
-        {0x00, 0x91, 52, 64},  // tick 30
+        {'M', 'T', 'r', 'k', 0, 0, 0, 56},
+        {0x01, 0xB1, 0x66, 1}, {0x00, 0xB1, 0x67, 0}, {0x00, 0x91, 50, 64},  // tick 0, chunk 128
+        {0x0A, 0xB0, 0x67, 127}, {0x00, 0x90, 60, 64},                      // tick 10, chunk 127 before 129
+        {0x00, 0xB2, 0x66, 1}, {0x00, 0xB2, 0x67, 1}, {0x00, 0x92, 40, 64},  // tick 10
+        {0x14, 0xB0, 0x67, 127}, {0x00, 0x90, 64, 64},                      // tick 30
+        {0x00, 0xB1, 0x66, 1}, {0x00, 0xB1, 0x67, 0}, {0x00, 0x91, 52, 64},  // tick 30
         {0x32, 0xFF, 0x2F, 0x00}, // the latest end, tick 80
     });
     ASSERT_GE(out.size(), mergedTrack.size());

@@ -350,12 +350,34 @@ TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
     panel().textsReread();
     EXPECT_EQ(panel().textBox()->toPlainText(), "\u6771\u4EAC\n");
 
-    // Words it cannot hold, on a song with texts: convert first.
+    // Words it cannot hold, on a song with texts: the window offers to convert them first.
+    QStringList asked;
+    bool answer = false;
+    window->setYesNoQuestion([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
     setText("\u03B1\u03B3\u03AC\u03C0\u03B7");
     panel().textBox()->moveCursor(QTextCursor::Start);
     panel().placeButton()->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("Convert the song's texts to UTF-8, which holds every character, and place the words?"))
+        << asked[0].toStdString();
     EXPECT_EQ(song.Encoding, "Shift_JIS");
     EXPECT_TRUE(status().endsWith("Convert the song's texts first: Options > Convert Texts to Encoding.")) << status().toStdString();
+
+    answer = true;
+    panel().placeButton()->click();
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    ASSERT_FALSE(song.Lyrics().empty());
+    EXPECT_EQ(song.Lyrics().events().front().text, "\\\u03B1\u03B3\u03AC\u03C0\u03B7");
+    EXPECT_TRUE(status().endsWith("; the song's texts are now UTF-8, which holds every character")) << status().toStdString();
+    trigger("Undo"); // the words go; the texts stay converted, a step of their own
+    EXPECT_EQ(song.Encoding, "UTF-8");
+    EXPECT_EQ(song.Lyrics().events().front().text, "\\\u6771\u4EAC");
+    trigger("Undo");
+    EXPECT_EQ(song.Encoding, "Shift_JIS");
+    EXPECT_EQ(song.Lyrics().events().front().text, "\\\x93\x8C\x8B\x9E");
 }
 
 // Options > Convert Texts to Encoding rewrites every text's bytes as one step, or names the

@@ -31,6 +31,7 @@ void resetForLoad(Song& song, bool asKar)
     song.LyricCopyChunk = 0;
     song.WriteLyricCopy = false;
     song.TargetPath.clear();
+    song.NoteTranspose = 0; // the notes are read anew
     song.SourceIsKar = asKar;
     song.Encoding = std::string(kDefaultEncoding);
     song.DroppedEvents.clear();

@@ -6,6 +6,7 @@
 #include "ui/TransportControl.h"
 #include "model/Encodings.h"
 #include "model/LyricShift.h"
+#include "model/NoteTranspose.h"
 #include "model/Texts.h"
 #include "textcodec/ConvertTexts.h"
 #include "ui/EditHistory.h"
@@ -367,6 +368,7 @@ void MainWindow::connectMenus()
         {"ZoomIn", &MainWindow::zoomIn},
         {"ZoomOut", &MainWindow::zoomOut},
         {"ActualSize", &MainWindow::actualSize},
+        {"TransposeNotes", &MainWindow::askTransposeNotes},
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
@@ -512,10 +514,7 @@ void MainWindow::buildEncodingMenu()
             songReviewed();
         });
     }
-    QAction* convert = options->addAction(qs(kConvertTextsItem));
-    convert->setObjectName(QStringLiteral("ConvertTexts"));
-    m_menuItems.insert(convert->objectName(), convert);
-    connect(convert, &QAction::triggered, this, [this] {
+    connect(menuItem("ConvertTexts"), &QAction::triggered, this, [this] {
         runCommand([this] {
             QStringList labels;
             int current = 0;
@@ -535,6 +534,27 @@ void MainWindow::buildEncodingMenu()
         });
     });
     showEncoding();
+}
+
+void MainWindow::askTransposeNotes()
+{
+    bool ok = false;
+    const int semitones = QInputDialog::getInt(this, qs(kTransposeNotesTitle), qs(kTransposeNotesLabel), 0,
+        -kTransposeLimit, kTransposeLimit, 1, &ok);
+    if (ok)
+        transposeNotes(semitones);
+}
+
+void MainWindow::transposeNotes(int semitones)
+{
+    if (semitones == 0 || m_song.TrackList.empty())
+        return;
+    if (const std::optional<std::string> refusal = transposeRefusal(m_song, semitones)) {
+        showNotice(QString::fromStdString(*refusal));
+        return;
+    }
+    m_history->apply(qs(kStepTransposeNotes), SongEdit::ofTranspose(semitones)); // redraws the page
+    showNotice(notesTransposed(semitones));
 }
 
 void MainWindow::convertTexts(const std::string& encoding)

@@ -355,10 +355,10 @@ TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
     panel().textBox()->moveCursor(QTextCursor::Start);
     panel().placeButton()->click();
     EXPECT_EQ(song.Encoding, "Shift_JIS");
-    EXPECT_TRUE(status().endsWith("Convert the song's texts first: Options > Convert Texts to Encoding.")) << status().toStdString();
+    EXPECT_TRUE(status().endsWith("Convert the song's texts first: Song > Convert Texts to Encoding.")) << status().toStdString();
 }
 
-// Options > Convert Texts to Encoding rewrites every text's bytes as one step, or names the
+// Song > Convert Texts to Encoding rewrites every text's bytes as one step, or names the
 // first character the other encoding cannot hold and converts nothing.
 TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
 {

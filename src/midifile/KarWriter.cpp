@@ -1,16 +1,19 @@
 // The karaoke writer: header, the loaded file's first track, a new information track, a
-// new "Words" track, then the loaded file's remaining tracks, all copied byte for byte.
+// new "Words" track, then the loaded file's remaining tracks, all copied byte for byte but for
+// the keys of a transposed song's notes.
 #include "KarWriter.h"
 
 #include "AtomicFile.h"
 #include "ByteCursor.h"
 #include "ChunkDecoder.h"
 #include "Format0Split.h"
+#include "KeyShift.h"
 #include "Vlq.h"
 #include "model/SlotMath.h"
 #include "model/Texts.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -145,7 +148,7 @@ private:
 };
 
 // The file to write: bytes of its own (header, the two new tracks) and stretches of the
-// loaded file copied as they are, in order.
+// loaded file copied as they are but for the note keys moved, in order.
 struct KarPlan {
     struct Piece {
         bool fromInput;
@@ -155,6 +158,7 @@ struct KarPlan {
     Bytes own;
     std::vector<Piece> pieces;
     std::uint64_t size = 0;
+    KeyShift keys; // of the stretches of the loaded file
 
     // Adds the bytes appended to `own` since `from`.
     void ownSince(std::size_t from)
@@ -299,6 +303,7 @@ std::uint64_t planFilteredChunk(KarPlan& plan, InputCursor& input, int number, s
 // What saving writes of one input chunk besides its bytes.
 struct ChunkChanges {
     std::span<const DroppedEvent> dropped; // events left out
+    int semitones = 0;                      // by which its note keys move (see movedKey)
     const LyricEvents* lyricCopy = nullptr; // lyric events (FF 05) written in among its own
     std::uint64_t eventsEnd = 0;            // for a chunk cut short: just past its last complete event
 };
@@ -360,6 +365,8 @@ bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt
             body.push_back(e.status);
         const std::span<const std::uint8_t> bytes = c.span(afterDelta, end - afterDelta);
         body.insert(body.end(), bytes.begin(), bytes.end());
+        if (const std::optional<std::uint8_t> key = movedKey(e, changes.semitones))
+            body[body.size() - static_cast<std::size_t>(end - chunk.fileOffset(e.data))] = *key;
         runningStatus = e.isChannel() ? e.status : 0;
     });
     if (!ok || dropped != changes.dropped.size())
@@ -547,6 +554,7 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
             " track chunks; with the two karaoke tracks that is more than a MIDI file can count");
 
     KarPlan plan;
+    plan.keys = KeyShift(input, song.NoteTranspose);
     Bytes& out = plan.own;
     out.reserve(256 + song.Lyrics().events().size() * 16);
     appendText(out, "MThd");
@@ -564,6 +572,7 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
     auto changesOf = [&](int number) {
         ChunkChanges changes;
         changes.dropped = dropped.ofChunk(number);
+        changes.semitones = song.NoteTranspose;
         if (number == copyChunk)
             changes.lyricCopy = &copy;
         if (number == song.CutShort.chunk)
@@ -602,6 +611,26 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
     return plan;
 }
 
+// A stretch of the loaded file with its note keys moved, read and written a block at a time.
+void writeMovingKeys(FileReplacement& output, ByteSource& input, std::uint64_t offset, std::uint64_t length,
+    const KeyShift& keys, const std::string& target)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    Bytes block;
+    for (std::uint64_t done = 0; done < length;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length - done));
+        try {
+            const std::span<const std::uint8_t> bytes = input.window(offset + done, n).first(n);
+            block.assign(bytes.begin(), bytes.end());
+        } catch (const RuntimeFailure& failure) {
+            throw RuntimeFailure("cannot save " + target + ": " + failure.what());
+        }
+        keys.apply(block, offset + done);
+        output.write(block);
+        done += n;
+    }
+}
+
 } // namespace
 
 std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_t> input, Slot songLength,
@@ -616,6 +645,8 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
     for (const KarPlan::Piece& piece : plan.pieces) {
         const std::uint8_t* from = (piece.fromInput ? copied : plan.own.data()) + piece.offset;
         out.insert(out.end(), from, from + piece.length);
+        if (piece.fromInput)
+            plan.keys.apply(std::span(out).last(static_cast<std::size_t>(piece.length)), piece.offset);
     }
     return out;
 }
@@ -639,7 +670,9 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
     }
     FileReplacement output(target);
     for (const KarPlan::Piece& piece : plan.pieces) {
-        if (piece.fromInput && image->isSplit())
+        if (piece.fromInput && plan.keys.touches(piece.offset, piece.length))
+            writeMovingKeys(output, image->bytes(), piece.offset, piece.length, plan.keys, target);
+        else if (piece.fromInput && image->isSplit())
             output.write(image->splitBytes().subspan(static_cast<std::size_t>(piece.offset),
                 static_cast<std::size_t>(piece.length)));
         else if (piece.fromInput)
@@ -649,6 +682,13 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
                 static_cast<std::size_t>(piece.length)));
     }
     output.commit();
+}
+
+void songSavedTo(Song& song, const std::string& target)
+{
+    std::error_code error;
+    if (!song.SourcePath.empty() && std::filesystem::equivalent(song.SourcePath, target, error))
+        song.NoteTranspose = 0;
 }
 
 } // namespace tw

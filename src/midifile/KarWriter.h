@@ -1,5 +1,6 @@
-// Writes the song as a karaoke file: the loaded file's tracks copied byte for byte, with a
-// new information track and a new "Words" track after the first track.
+// Writes the song as a karaoke file: the loaded file's tracks copied byte for byte (but for
+// the keys of transposed notes), with a new information track and a new "Words" track after
+// the first track.
 #pragma once
 
 #include "model/Failure.h"
@@ -25,5 +26,14 @@ std::vector<std::uint8_t> BuildKar(const Song& song, std::span<const std::uint8_
 // any failure target is as it was and RuntimeFailure("cannot save TARGET: reason") says
 // what went wrong.
 void WriteKar(const Song& song, const std::string& target, Slot songLength, MessageSink& messages);
+
+// Note keys: a song whose notes were transposed (Song::NoteTranspose) is written with the key
+// of every note-on, note-off and key pressure of the copied tracks moved by as much, the
+// drums' aside; nothing else of them changes.
+//
+// After a save to target: the song goes on copying its tracks from SourcePath, which is
+// target itself when the song was saved over its own file (by whatever name). Its notes are
+// then the file's, and NoteTranspose goes back to 0; a save elsewhere leaves it.
+void songSavedTo(Song& song, const std::string& target);
 
 } // namespace tw

@@ -216,6 +216,8 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
     };
 
     song.SourcePath = path;
+    song.NoteTranspose = 0; // the notes are the file's
+    song.SoundTranspose = 0;
     song.DroppedEvents.clear(); // they name bytes of the file read before
     ByteCursor c(file);
     const std::optional<FileHeader> header = readFileHeader(c);

@@ -31,6 +31,8 @@ void resetForLoad(Song& song, bool asKar)
     song.LyricCopyChunk = 0;
     song.WriteLyricCopy = false;
     song.TargetPath.clear();
+    song.NoteTranspose = 0; // the notes are read anew
+    song.SoundTranspose = 0;
     song.SourceIsKar = asKar;
     song.Encoding = std::string(kDefaultEncoding);
     song.DroppedEvents.clear();

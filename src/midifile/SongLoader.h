@@ -34,8 +34,8 @@ struct LoadResult {
 };
 
 // The load commands' first steps: empties the information texts, TargetPath, the events a
-// save leaves out, the track descriptions and the song's timing, sets SourceIsKar, sets the
-// default text encoding, and shows every track.
+// save leaves out, the track descriptions and the song's timing, takes NoteTranspose back to
+// 0, sets SourceIsKar, sets the default text encoding, and shows every track.
 void resetForLoad(Song& song, bool asKar);
 
 struct LoadOptions {

@@ -54,6 +54,13 @@ struct Song {
     int TrackCount = 0;   // music tracks held in Tracks, every one the file has
     int Division = 0;     // ticks per quarter note of the last file whose header passed the check
     int OctaveShift = 0;  // octaves by which the score is drawn lower (positive) or higher
+    // Semitones by which the song's notes, drums aside, lie above the file's at SourcePath
+    // (below when negative): the tracks' pitches hold them moved, and saving moves the keys
+    // of the copied notes by it.
+    int NoteTranspose = 0;
+    // The same since the load that made PlayerEvents, which stays as the load made it: the
+    // player moves the notes it plays by this (a save over SourcePath zeroes only the first).
+    int SoundTranspose = 0;
     LyricSheet Sheet;
     // The number of the song's last slot, as the load found it (every event of the file lies
     // at or before it); the lyric array and every track's slots run from 0 to it.

@@ -1,6 +1,8 @@
 // Applying and building song edits.
 #include "SongEdit.h"
 
+#include "NoteTranspose.h"
+
 namespace tw {
 
 InfoTexts infoTextsOf(const Song& song)
@@ -29,6 +31,8 @@ void SongEdit::apply(Song& song, bool forward) const
         song.InfoExtras = texts.infoExtras;
         song.WordsExtras = texts.wordsExtras;
     }
+    if (transposeBy)
+        transposeNotes(song, forward ? *transposeBy : -*transposeBy);
 }
 
 EncodedTexts encodedTextsOf(const Song& song) { return {song.Encoding, song.InfoExtras, song.WordsExtras}; }
@@ -72,6 +76,14 @@ SongEdit SongEdit::ofTexts(const InfoTexts& before, const InfoTexts& after)
         edit.textsBefore = before;
         edit.textsAfter = after;
     }
+    return edit;
+}
+
+SongEdit SongEdit::ofTranspose(int semitones)
+{
+    SongEdit edit;
+    if (semitones != 0)
+        edit.transposeBy = semitones;
     return edit;
 }
 

@@ -1,5 +1,6 @@
-// One change to a song's lyrics and information texts, as the edit history keeps it: what
-// each touched slot and text held before and after, so that it can be undone and redone.
+// One change to a song's lyrics, information texts or notes, as the edit history keeps it:
+// what each touched slot and text held before and after, and by how much the notes moved, so
+// that it can be undone and redone.
 #pragma once
 
 #include "Song.h"
@@ -38,9 +39,11 @@ struct SongEdit {
     std::optional<InfoTexts> textsAfter;
     std::optional<EncodedTexts> encodedBefore; // both set when the encoding changes
     std::optional<EncodedTexts> encodedAfter;
+    // Semitones by which every note but the drums' moves (see transposeNotes); never 0.
+    std::optional<int> transposeBy;
     Slot focus = -1; // the slot undo and redo show and make current; -1 for none
 
-    bool empty() const { return lyrics.empty() && !textsBefore && !encodedBefore; }
+    bool empty() const { return lyrics.empty() && !textsBefore && !encodedBefore && !transposeBy; }
     // Puts the song in the state after the edit (forward) or before it.
     void apply(Song& song, bool forward) const;
 
@@ -51,6 +54,9 @@ struct SongEdit {
     // The same with each slot's lyrics given as events, which must lie in their slot.
     static SongEdit ofColumns(const Song& song, const std::map<Slot, LyricEvents>& after, Slot focus);
     static SongEdit ofTexts(const InfoTexts& before, const InfoTexts& after);
+    // Moving the notes by `semitones`; empty for 0. Whether every note stays within 0..127
+    // is the caller's to check first (transposeRefusal).
+    static SongEdit ofTranspose(int semitones);
 };
 
 } // namespace tw

@@ -69,11 +69,19 @@ constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are
 // The status bar's naming of the song's text encoding (its label, see Encodings.h), and
 // why a box refused a character.
 inline std::string encodingStatus(std::string_view label) { return "Texts: " + std::string(label); }
-// After Options > Convert Texts to Encoding: "Texts converted to Japanese (Shift_JIS)".
+// After Song > Convert Texts to Encoding: "Texts converted to Japanese (Shift_JIS)".
 inline std::string textsConverted(std::string_view label) { return "Texts converted to " + std::string(label) + "."; }
 inline std::string encodingCannotHold(std::string_view label)
 {
     return "The song's text encoding, " + std::string(label) + ", has no such character.";
+}
+
+// Why Song > Transpose Notes moved nothing: "Transpose Notes: the note G9 in bar 12 of track 3
+// would go above the highest note."
+inline std::string transposeRefused(std::string_view note, std::int64_t bar, int track, bool above)
+{
+    return "Transpose Notes: the note " + std::string(note) + " in bar " + std::to_string(bar) + " of track " +
+        std::to_string(track) + " would go " + (above ? "above the highest note." : "below the lowest note.");
 }
 
 constexpr std::string_view kSkipProblem = "Uh oh.";

@@ -109,6 +109,22 @@ std::size_t TrackRec::oneLineNotes() const
     return out;
 }
 
+void TrackRec::transposeNotes(int semitones)
+{
+    m_counts.NotesInSingingRange = 0;
+    m_counts.LowestPitch = -1;
+    m_counts.HighestPitch = -1;
+    for (NoteRec& note : m_notes) {
+        if ((note.Status & 0x0F) != kDrumChannel)
+            note.Pitch = static_cast<std::uint8_t>(note.Pitch + semitones);
+        const int pitch = note.Pitch;
+        m_counts.NotesInSingingRange += pitch >= kSingingLowest && pitch <= kSingingHighest ? 1 : 0;
+        if (m_counts.LowestPitch < 0 || pitch < m_counts.LowestPitch)
+            m_counts.LowestPitch = pitch;
+        m_counts.HighestPitch = std::max(m_counts.HighestPitch, pitch);
+    }
+}
+
 void TrackRec::reserveNotes(std::size_t notes)
 {
     std::size_t groups = static_cast<std::size_t>(std::min<Slot>(static_cast<Slot>(notes), m_slotCount));

@@ -159,6 +159,9 @@ public:
     // other counts of the survey are kept as the notes are read.
     std::size_t oneLineNotes() const;
     const NoteCounts& counts() const { return m_counts; }
+    // Moves every note but the drums' (channel 10) by `semitones`, and counts the notes'
+    // pitches again. The caller has made sure that every moved pitch stays within 0..127.
+    void transposeNotes(int semitones);
 
     // The first slot after `after` that holds a note, if any.
     std::optional<Slot> nextSlotWithNotes(Slot after) const;

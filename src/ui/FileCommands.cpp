@@ -325,6 +325,7 @@ bool FileCommands::Save()
 
 void FileCommands::saved(const std::string& target)
 {
+    songSavedTo(m_song, target);
     m_history.markSaved();
     notice(savedNotice(songName()));
     if (m_written)

@@ -6,6 +6,7 @@
 #include "ui/TransportControl.h"
 #include "model/Encodings.h"
 #include "model/LyricShift.h"
+#include "model/NoteTranspose.h"
 #include "model/Texts.h"
 #include "textcodec/ConvertTexts.h"
 #include "ui/EditHistory.h"
@@ -382,6 +383,7 @@ void MainWindow::connectMenus()
         {"ZoomIn", &MainWindow::zoomIn},
         {"ZoomOut", &MainWindow::zoomOut},
         {"ActualSize", &MainWindow::actualSize},
+        {"TransposeNotes", &MainWindow::askTransposeNotes},
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
@@ -533,10 +535,7 @@ void MainWindow::buildEncodingMenu()
             songReviewed();
         });
     }
-    QAction* convert = options->addAction(qs(kConvertTextsItem));
-    convert->setObjectName(QStringLiteral("ConvertTexts"));
-    m_menuItems.insert(convert->objectName(), convert);
-    connect(convert, &QAction::triggered, this, [this] {
+    connect(menuItem("ConvertTexts"), &QAction::triggered, this, [this] {
         runCommand([this] {
             QStringList labels;
             int current = 0;
@@ -556,6 +555,27 @@ void MainWindow::buildEncodingMenu()
         });
     });
     showEncoding();
+}
+
+void MainWindow::askTransposeNotes()
+{
+    bool ok = false;
+    const int semitones = QInputDialog::getInt(this, qs(kTransposeNotesTitle), qs(kTransposeNotesLabel), 0,
+        -kTransposeLimit, kTransposeLimit, 1, &ok);
+    if (ok)
+        transposeNotes(semitones);
+}
+
+void MainWindow::transposeNotes(int semitones)
+{
+    if (semitones == 0 || m_song.TrackList.empty())
+        return;
+    if (const std::optional<std::string> refusal = transposeRefusal(m_song, semitones)) {
+        showNotice(QString::fromStdString(*refusal));
+        return;
+    }
+    m_history->apply(qs(kStepTransposeNotes), SongEdit::ofTranspose(semitones)); // redraws the page
+    showNotice(notesTransposed(semitones));
 }
 
 void MainWindow::convertTexts(const std::string& encoding)
@@ -622,6 +642,8 @@ void MainWindow::redo()
 void MainWindow::showUndone(Slot focus)
 {
     showEncoding(); // a conversion's undo brings the encoding back
+    if (m_singAlong)
+        m_singAlong->apply(); // the notes may have moved: the player moves with them
     if (focus >= 0)
         m_entry->makeCurrent(focus);
     else

@@ -180,7 +180,8 @@ private:
     void connectPlayer();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();
-    // Options > Text Encoding, and showing the song's texts in its encoding.
+    // Options > Text Encoding, Song > Convert Texts to Encoding, and showing the song's
+    // texts in its encoding.
     void buildEncodingMenu();
     void showEncoding();
     // The lyric fonts of the score, the lyric box, the preview and the panel take the CJK
@@ -188,9 +189,14 @@ private:
     void applyLyricFonts(bool redraw);
 public:
     // Re-encodes every text of the song into `encoding` as one step, or says which character
-    // it cannot hold (Options > Convert Texts to Encoding, after the choice).
+    // it cannot hold (Song > Convert Texts to Encoding, after the choice).
     void convertTexts(const std::string& encoding);
+    // Moves every note but the drums' by `semitones` as one step, or says which note would
+    // leave the keyboard (Song > Transpose Notes, after the question).
+    void transposeNotes(int semitones);
 private:
+    // Song > Transpose Notes: asks for the semitones, then transposes.
+    void askTransposeNotes();
     // After undo or redo: the changed slot in view, current, and the page redrawn.
     void showUndone(Slot focus);
     // Shows an information dialog and records what the user changed in it as one step.

@@ -111,7 +111,7 @@ void SingAlong::songLoaded()
 
 void SingAlong::apply()
 {
-    m_player.setKey(m_key);
+    m_player.setKey(m_key + m_song.SoundTranspose);
     m_player.setSilencedTracks(silencedTracks(m_song, m_mix));
     show();
 }

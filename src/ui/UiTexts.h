@@ -41,6 +41,7 @@ inline constexpr std::array kMenus{
     MenuText{"EditMenu", "&Edit"},
     MenuText{"ViewMenu", "&View"},
     MenuText{"OptionsMenu", "&Options"},
+    MenuText{"SongMenu", "&Song"},
     MenuText{"KARInfoMenu", "&KAR Info"},
 };
 
@@ -91,6 +92,8 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"OptionsMenu", "Separator8", kSeparatorCaption, ""},
     MenuItemText{"OptionsMenu", "Speed", "S&peed", "", true},
     MenuItemText{"OptionsMenu", "TapOffset", "Tap &Offset...", ""},
+    MenuItemText{"SongMenu", "TransposeNotes", "&Transpose Notes...", ""},
+    MenuItemText{"SongMenu", "ConvertTexts", "Con&vert Texts to Encoding...", ""},
     MenuItemText{"KARInfoMenu", "FileInfo", "&File Info", "Ctrl+F"},
     MenuItemText{"KARInfoMenu", "SongInfo", "&Song Info", "Ctrl+I"},
 };
@@ -109,6 +112,7 @@ inline constexpr std::string_view kStepPlaceLyrics = "Place Lyrics";
 inline constexpr std::string_view kStepTapLyrics = "Tap Lyrics";
 inline constexpr std::string_view kStepPlaceRest = "Place Rest From Here";
 inline constexpr std::string_view kStepClearFromHere = "Clear Lyrics From Here";
+inline constexpr std::string_view kStepTransposeNotes = "Transpose Notes";
 
 // The lyrics panel.
 inline constexpr std::string_view kLyricsPanelCaption = "Lyrics";
@@ -129,7 +133,7 @@ inline constexpr std::string_view kSplitSyllable = "S&plit Syllable Here";
 inline constexpr std::string_view kSplitSyllableShortcut = "Ctrl+Shift+K";
 inline constexpr std::string_view kHoldSyllable = "&Hold Over Next Note";
 inline constexpr std::string_view kHoldSyllableShortcut = "Ctrl+Shift+H";
-inline constexpr std::string_view kConvertFirst = "Convert the song's texts first: Options > Convert Texts to Encoding.";
+inline constexpr std::string_view kConvertFirst = "Convert the song's texts first: Song > Convert Texts to Encoding.";
 inline constexpr std::string_view kNothingToMerge = "Only syllables of one word merge: the next one starts another word.";
 inline constexpr std::string_view kNothingToSplit = "Put the cursor between two letters of a syllable to split it.";
 inline constexpr std::string_view kNoSyllableToHold = "Put the cursor on the syllable to hold.";
@@ -381,9 +385,21 @@ inline QString characterRefused(const QString& character, const QString& encodin
         .arg(character, encodingLabel);
 }
 
-// Options > Text Encoding.
+// Song > Transpose Notes: the question, and the semitones it takes either way.
+inline constexpr std::string_view kTransposeNotesTitle = "Transpose Notes";
+inline constexpr std::string_view kTransposeNotesLabel = "Semitones to move every note, drums aside (up is positive):";
+inline constexpr int kTransposeLimit = 24;
+inline QString notesTransposed(int semitones)
+{
+    const int steps = semitones < 0 ? -semitones : semitones;
+    return QStringLiteral("Notes moved %1 %2 %3.")
+        .arg(semitones > 0 ? QStringLiteral("up") : QStringLiteral("down"))
+        .arg(steps)
+        .arg(steps == 1 ? QStringLiteral("semitone") : QStringLiteral("semitones"));
+}
+
+// Options > Text Encoding, and Song > Convert Texts to Encoding.
 inline constexpr std::string_view kTextEncodingMenu = "Text &Encoding";
-inline constexpr std::string_view kConvertTextsItem = "Con&vert Texts to Encoding...";
 inline constexpr std::string_view kConvertTextsTitle = "Convert Texts to Encoding";
 inline constexpr std::string_view kConvertTextsLabel = "Write every text of the song in:";
 inline constexpr std::string_view kTextsAlreadyInEncoding = "The song's texts are already in that encoding.";

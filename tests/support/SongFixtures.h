@@ -78,6 +78,18 @@ inline Song loadSpec(const std::vector<TrackSpec>& tracks)
     return song;
 }
 
+// The pitches of each music track's notes, in the order the note reader added them.
+inline std::vector<std::vector<int>> pitchesOf(const Song& song)
+{
+    std::vector<std::vector<int>> pitches;
+    for (const TrackRec& track : song.TrackList) {
+        pitches.emplace_back();
+        for (std::size_t i = 0; i < track.noteCount(); ++i)
+            pitches.back().push_back(track.noteAt(i).Pitch);
+    }
+    return pitches;
+}
+
 // A one-voice line: one note per listed slot, all at `pitch`.
 inline std::vector<Chord> line(const std::vector<Slot>& at, int pitch = 67)
 {

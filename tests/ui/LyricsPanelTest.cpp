@@ -364,7 +364,7 @@ TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
     EXPECT_TRUE(asked[0].endsWith("Convert the song's texts to UTF-8, which holds every character, and place the words?"))
         << asked[0].toStdString();
     EXPECT_EQ(song.Encoding, "Shift_JIS");
-    EXPECT_TRUE(status().endsWith("Convert the song's texts first: Options > Convert Texts to Encoding.")) << status().toStdString();
+    EXPECT_TRUE(status().endsWith("Convert the song's texts first: Song > Convert Texts to Encoding.")) << status().toStdString();
 
     answer = true;
     panel().placeButton()->click();
@@ -380,7 +380,7 @@ TEST_F(LyricsPanelTest, ThePanelWorksInTheSongsEncoding)
     EXPECT_EQ(song.Lyrics().events().front().text, "\\\x93\x8C\x8B\x9E");
 }
 
-// Options > Convert Texts to Encoding rewrites every text's bytes as one step, or names the
+// Song > Convert Texts to Encoding rewrites every text's bytes as one step, or names the
 // first character the other encoding cannot hold and converts nothing.
 TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
 {

@@ -175,8 +175,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithItsCaptionAndShortcut)
                 {"RefreshWindow", "&Refresh Window", "Ctrl+R"}, {"JumpOption", "&Jump to Next Note", "Ctrl+J"},
                 {"LyricEvents", "Also Write &Lyric Events", ""}, {"Separator8", "-", ""}, {"Speed", "S&peed", ""},
                 {"Key", "&Key", ""}, {"GuideMelody", "&Guide Melody", ""}, {"TapOffset", "Tap &Offset...", ""},
-                {"Separator7", "-", ""}, {"TextEncoding", "Text &Encoding", ""},
-                {"ConvertTexts", "Con&vert Texts to Encoding...", ""}}},
+                {"Separator7", "-", ""}, {"TextEncoding", "Text &Encoding", ""}}},
+        {"SongMenu", "&Song",
+            {{"TransposeNotes", "&Transpose Notes...", ""}, {"ConvertTexts", "Con&vert Texts to Encoding...", ""}}},
         {"KARInfoMenu", "&KAR Info", {{"FileInfo", "&File Info", "Ctrl+F"}, {"SongInfo", "&Song Info", "Ctrl+I"}}},
     };
     const QList<QAction*> menus = window->menuBar()->actions();

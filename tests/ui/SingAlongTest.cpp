@@ -130,5 +130,21 @@ TEST_F(SingAlongTest, SoundSoloAndTheGuideSilenceTracksAtOnceAndANewSongStartsPl
     EXPECT_EQ(note(), "");
 }
 
+// Song > Transpose Notes moves the notes themselves: the player, which plays the song as it
+// was loaded, moves them too, on top of the key, and back with Undo.
+TEST_F(SingAlongTest, TransposedNotesSoundTransposedUnderAnyKey)
+{
+    openThreeVoices("song.mid");
+    window->transposeNotes(3);
+    EXPECT_EQ(player.Key(), 3);
+    trigger("KeyDown");
+    EXPECT_EQ(player.Key(), 2);
+    EXPECT_EQ(note(), QString("Key \u22121")) << "the key the singer chose, not the notes'";
+    trigger("Undo");
+    EXPECT_EQ(player.Key(), -1);
+    trigger("Redo");
+    EXPECT_EQ(player.Key(), 2);
+}
+
 } // namespace
 } // namespace tw::test

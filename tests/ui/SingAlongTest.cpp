@@ -134,6 +134,7 @@ TEST_F(SingAlongTest, SoundSoloAndTheGuideSilenceTracksAtOnceAndANewSongStartsPl
 // was loaded, moves them too, on top of the key, and back with Undo.
 TEST_F(SingAlongTest, TransposedNotesSoundTransposedUnderAnyKey)
 {
+    window->show();
     openThreeVoices("song.mid");
     window->transposeNotes(3);
     EXPECT_EQ(player.Key(), 3);

@@ -684,8 +684,12 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
     output.commit();
 }
 
-void songSavedTo(Song& song, const std::string& target)
+void songSavedTo(Song& song, const std::string& target, const std::string& kept)
 {
+    if (!kept.empty()) {
+        song.SourcePath = kept;
+        return;
+    }
     std::error_code error;
     if (!song.SourcePath.empty() && std::filesystem::equivalent(song.SourcePath, target, error))
         song.NoteTranspose = 0;

@@ -31,9 +31,11 @@ void WriteKar(const Song& song, const std::string& target, Slot songLength, Mess
 // of every note-on, note-off and key pressure of the copied tracks moved by as much, the
 // drums' aside; nothing else of them changes.
 //
-// After a save to target: the song goes on copying its tracks from SourcePath, which is
-// target itself when the song was saved over its own file (by whatever name). Its notes are
-// then the file's, and NoteTranspose goes back to 0; a save elsewhere leaves it.
-void songSavedTo(Song& song, const std::string& target);
+// After a save to target: the song goes on copying its tracks from the loaded bytes, kept
+// aside by keepSourceBeforeSaving (KeptSource.h) when target was its own file: `kept`
+// becomes its SourcePath, and it still describes those bytes. Without them (nothing could be
+// kept), it copies from target itself, whose notes are then the song's: NoteTranspose goes
+// back to 0. A save elsewhere changes nothing.
+void songSavedTo(Song& song, const std::string& target, const std::string& kept = {});
 
 } // namespace tw

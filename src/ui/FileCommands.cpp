@@ -3,6 +3,7 @@
 
 #include "lyrics/SongText.h"
 #include "midifile/KarWriter.h"
+#include "midifile/KeptSource.h"
 #include "midifile/SongLoader.h"
 #include "model/Encodings.h"
 #include "model/MelodyGuess.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <new>
+#include <utility>
 
 namespace tw::ui {
 
@@ -104,6 +106,12 @@ FileCommands::FileCommands(Song& song, SequencerPlayer& player, PageView& page, 
     : m_song(song), m_player(player), m_page(page), m_history(history), m_dialog(&dialog), m_messages(&messages),
       m_question(&question)
 {
+}
+
+FileCommands::~FileCommands()
+{
+    forgetKeptSource(m_keptSource);
+    forgetKeptSource(m_justKept);
 }
 
 void FileCommands::LoadMID()
@@ -231,6 +239,7 @@ void FileCommands::takeLoadedSong(Song&& loaded, const QString& name, bool asKar
 {
     guarded([&] { m_player.Close(); });
     m_song = std::move(loaded);
+    forgetKeptSource(std::exchange(m_keptSource, {})); // the song read before is gone
     m_history.clear();
     m_page.setUpScrollBar(m_song.SongLength);
     showFirstPage(asKar);
@@ -325,7 +334,11 @@ bool FileCommands::Save()
 
 void FileCommands::saved(const std::string& target)
 {
-    songSavedTo(m_song, target);
+    songSavedTo(m_song, target, m_justKept);
+    if (!m_justKept.empty()) {
+        forgetKeptSource(m_keptSource);
+        m_keptSource = std::exchange(m_justKept, {});
+    }
     m_history.markSaved();
     notice(savedNotice(songName()));
     if (m_written)
@@ -339,10 +352,13 @@ bool FileCommands::write(const std::string& target)
     std::string reason;
     {
         BusyPointer busy;
+        // Saving over the loaded file: its bytes stay aside for the saves after this one.
+        m_justKept = keepSourceBeforeSaving(m_song, target);
         reason = guarded([&] { WriteKar(m_song, target, m_song.SongLength, *m_messages); });
     }
     if (reason.empty())
         return true;
+    forgetKeptSource(std::exchange(m_justKept, {}));
     m_messages->show(std::string(texts::kProgramTitle),
         saveFailed(QFile::decodeName(QByteArray::fromStdString(target)).toStdString(), reasonOnly(reason, target)),
         MessageIcon::Exclamation);

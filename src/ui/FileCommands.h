@@ -32,6 +32,9 @@ public:
     // The dialog, the message boxes and the question may be replaced later (the tests script them).
     FileCommands(Song& song, SequencerPlayer& player, PageView& page, EditHistory& history, FileDialog& dialog,
         MessageSink& messages, SaveQuestion& question);
+    ~FileCommands();
+    FileCommands(const FileCommands&) = delete;
+    FileCommands& operator=(const FileCommands&) = delete;
 
     void setFileDialog(FileDialog& dialog) { m_dialog = &dialog; }
     void setMessages(MessageSink& messages) { m_messages = &messages; }
@@ -116,6 +119,10 @@ private:
     std::function<void()> m_paintNow;
     std::function<void(const QString&, bool)> m_loadTried;
     std::function<void(const QString&)> m_written;
+    // The loaded file's bytes, kept aside by a save over it (KeptSource.h): the song copies its
+    // music from them until another song loads; and those a save in progress has kept.
+    std::string m_keptSource;
+    std::string m_justKept;
 };
 
 } // namespace tw::ui

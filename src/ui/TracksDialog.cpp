@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace tw::ui {
@@ -170,10 +171,12 @@ void TracksDialog::buildRows()
     m_soloBoxes.clear();
     // With the mix, Sound and Solo come beside the shown box and the other columns move over.
     const int mixColumns = m_singAlong ? 2 : 0;
-    std::vector<std::string_view> headers{kTrackColumn};
-    if (m_singAlong)
-        headers.insert(headers.end(), {kSoundColumn, kSoloColumn});
-    headers.insert(headers.end(), {kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn, kRangeColumn, kMelodyColumn});
+    static constexpr std::array withMix{kTrackColumn, kSoundColumn, kSoloColumn, kNameColumn, kChannelsColumn,
+        kInstrumentColumn, kNotesColumn, kRangeColumn, kMelodyColumn};
+    static constexpr std::array withoutMix{kTrackColumn, kNameColumn, kChannelsColumn, kInstrumentColumn, kNotesColumn,
+        kRangeColumn, kMelodyColumn};
+    using Headers = std::span<const std::string_view>;
+    const Headers headers = m_singAlong ? Headers(withMix) : Headers(withoutMix);
     for (std::size_t c = 0; c < headers.size(); ++c) {
         auto* header = new QLabel(QStringLiteral("<b>%1</b>").arg(qs(headers[c]).toHtmlEscaped()), m_rows);
         m_grid->addWidget(header, 0, static_cast<int>(c));

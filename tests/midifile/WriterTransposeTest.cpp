@@ -3,6 +3,7 @@
 // 0..127 aside), so running status and chunk lengths stay; saving again never moves them twice.
 #include "WriterFixtures.h"
 
+#include "midifile/KeptSource.h"
 #include "model/NoteTranspose.h"
 #include "support/SongFixtures.h"
 
@@ -142,21 +143,40 @@ TEST_F(WriterTransposeTest, SavingTwiceNeverMovesTheKeysTwice)
         EXPECT_EQ(song.NoteTranspose, 4);
     }
 
+    // Over the song's own file, by another name too: the loaded bytes kept aside go on being
+    // what the song copies (its notes still lie -2 from them); with nothing kept, the saved
+    // file is, and its notes are the song's.
     fs::create_symlink(dir / "song.kar", dir / "link.kar");
-    loaded = loadSong(song, (dir / "song.kar").string(), true, sink);
-    ASSERT_TRUE(loaded.ok);
-    EXPECT_EQ(song.NoteTranspose, 0) << "a load reads the file's notes";
-    transposeNotes(song, -2);
-    const std::vector<std::vector<int>> shown = pitchesOf(song);
-    for (const fs::path& target : {dir / "link.kar", dir / "song.kar"}) {
-        SCOPED_TRACE(target.filename().string());
-        WriteKar(song, target.string(), loaded.songLength, sink);
-        songSavedTo(song, target.string());
-        EXPECT_EQ(song.NoteTranspose, 0);
-        Song again;
-        ASSERT_TRUE(loadSong(again, (dir / "song.kar").string(), true, sink).ok);
-        EXPECT_EQ(pitchesOf(again), shown);
-        written.add(readBytes(dir / "song.kar"));
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "nothing kept");
+        const Bytes original = readBytes(dir / "song.kar");
+        loaded = loadSong(song, (dir / "song.kar").string(), true, sink);
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_EQ(song.NoteTranspose, 0) << "a load reads the file's notes";
+        transposeNotes(song, -2);
+        const std::vector<std::vector<int>> shown = pitchesOf(song);
+        std::string kept;
+        for (const fs::path& target : {dir / "link.kar", dir / "song.kar"}) {
+            SCOPED_TRACE(target.filename().string());
+            const std::string keptNow = keep ? keepSourceBeforeSaving(song, target.string()) : std::string();
+            WriteKar(song, target.string(), loaded.songLength, sink);
+            songSavedTo(song, target.string(), keptNow);
+            if (!keptNow.empty())
+                kept = keptNow;
+            EXPECT_EQ(song.NoteTranspose, keep ? -2 : 0);
+            Song again;
+            ASSERT_TRUE(loadSong(again, (dir / "song.kar").string(), true, sink).ok);
+            EXPECT_EQ(pitchesOf(again), shown);
+            written.add(readBytes(dir / "song.kar"));
+        }
+        if (keep) {
+            ASSERT_FALSE(kept.empty()) << "the first save was over the song's own file";
+            EXPECT_EQ(song.SourcePath, kept);
+            EXPECT_EQ(readBytes(kept), original) << "the kept bytes are the loaded file's";
+            forgetKeptSource(kept);
+            EXPECT_FALSE(fs::exists(kept));
+        }
+        writeFile(dir / "song.kar", original);
     }
     EXPECT_TRUE(sink.shown.empty());
 }

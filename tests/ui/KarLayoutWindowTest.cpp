@@ -20,6 +20,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -28,6 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using ui::MainWindow;
+
+Bytes readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 // Every text in the first track, as accompaniment generators write them; two music tracks
 // with notes at slots 0 and 4, and a half note at slot 0. The lyrics are at slots 2 and 4.
@@ -80,9 +88,19 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), lyric), drawn.end()) << lyric;
 
     // Save writes the standard layout over the file; loaded again it needs no converting.
+    // The loaded bytes stay aside, so that saving again still copies the music the song
+    // describes, and go once another song loads.
     window->menuItem("Save")->trigger();
     EXPECT_EQ(messages.lines(), std::vector<std::string>{});
+    const Bytes first = readBytes(file);
+    const std::string kept = song.SourcePath;
+    EXPECT_NE(kept, file.string());
+    EXPECT_TRUE(fs::exists(kept));
+    window->menuItem("Save")->trigger();
+    EXPECT_EQ(messages.lines(), std::vector<std::string>{});
+    EXPECT_EQ(readBytes(file), first) << "the second save wrote what the first did";
     load("LoadKAR", file);
+    EXPECT_FALSE(fs::exists(kept));
     EXPECT_FALSE(status().contains(converted)) << "the line went with the file it was about";
     EXPECT_TRUE(song.SourceIsKar);
     EXPECT_EQ(song.TrackCount, 2);

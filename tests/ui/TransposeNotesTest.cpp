@@ -125,7 +125,8 @@ TEST_F(TransposeNotesTest, ARefusalNamesTheNoteAndChangesNothing)
 }
 
 // The saves write the moved notes from the loaded file each time; saved over its own file,
-// the song's notes are that file's, and undoing the move afterwards moves them back there.
+// the song goes on copying from the loaded bytes, kept aside, and undoing the move afterwards
+// moves the notes back there.
 TEST_F(TransposeNotesTest, SavesWriteTheMovedNotesOnce)
 {
     open(melodyAndDrums);
@@ -141,13 +142,13 @@ TEST_F(TransposeNotesTest, SavesWriteTheMovedNotesOnce)
     answer(-1);
     dialog.choose(qpath(dir / "song.kar"));
     trigger("SaveKAR"); // over the file the song was loaded from
-    EXPECT_EQ(song.NoteTranspose, 0);
+    EXPECT_EQ(song.NoteTranspose, -1) << "the tracks are still copied from the loaded bytes";
     trigger("Save");
     const std::vector<std::vector<int>> down{{68, 68, 68}, {38, 38}};
     EXPECT_EQ(pitchesIn(dir / "song.kar"), down);
 
     trigger("Undo");
-    EXPECT_EQ(song.NoteTranspose, 1);
+    EXPECT_EQ(song.NoteTranspose, 0);
     trigger("Save");
     EXPECT_EQ(pitchesIn(dir / "song.kar"), up);
     EXPECT_TRUE(dialog.allAnswered());

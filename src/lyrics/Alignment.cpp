@@ -28,6 +28,9 @@ constexpr std::uint8_t kJoin = 3;
 constexpr double kVerseOffPhrase = 3.0;
 constexpr double kVerseWithoutBreak = 1.5;
 constexpr double kLineOffPhrase = 2.0;
+// Lines of a song start at the same place in the beat: a line starting elsewhere in the beat
+// than the text's first costs this much.
+constexpr double kLineOffMeter = 0.6;
 constexpr double kNoEvidence = 0.25; // the share of those costs where the melody shows no breaths
 constexpr double kWordOnPhrase = 1.2;
 constexpr double kInsideWordOnPhrase = 2.0;
@@ -40,6 +43,11 @@ constexpr double kHoldOverBreath = 2.0;
 constexpr double kHoldOnBeat = 0.3;
 constexpr double kHoldLonger = 0.3;
 constexpr double kHoldLeap = 0.15;
+// The short note of a dotted rhythm (under half the note before) leads on to the next
+// syllable far more often than it carries a melisma.
+constexpr double kHoldDottedTail = 0.4;
+// The quicker the note, the likelier a melisma: up to this much more for a beat or longer.
+constexpr double kHoldPerBeat = 0.2;
 // Notes left unsung come in passages (an intro, a fill, a solo): entering one costs, going
 // on with it costs little, so a long solo costs hardly more than a short fill.
 constexpr double kUnsungPassage = 0.5;
@@ -47,6 +55,9 @@ constexpr double kUnsungGoesOn = 0.1;
 constexpr double kUnsungBeforeText = 0.02;
 constexpr double kLaterStart = 2.0; // the text starting after the note the user chose
 constexpr double kUnsungWithoutBreath = 1.0; // a passage starting where the melody does not breathe
+// A fill is quick notes; a long note left unsung between lines more likely ends the line
+// before it: up to this much for a note of three beats or more.
+constexpr double kUnsungLongNote = 0.6;
 constexpr double kUnsungInsideLine = 2.5;
 constexpr double kUnsungInsideGoesOn = 0.5;
 constexpr double kJoinInsideWord = 1.6;
@@ -138,7 +149,8 @@ class Aligner {
 public:
     Aligner(std::span<const Syllable> syllables, std::vector<Step> steps, std::span<const MelodyNote> notes, int division)
         : m_syllables(syllables), m_steps(std::move(steps)), m_notes(notes), m_m(m_steps.size()), m_n(notes.size()),
-          m_breaths(breathsOf(notes, division)), m_holdCost(holdCosts())
+          m_beat(division > 0 ? division : 4), m_breaths(breathsOf(notes, division)), m_holdCost(holdCosts()), m_longUnsung(longUnsungCosts()),
+          m_lastBreath(lastBreathOf(m_breaths))
     {
     }
 
@@ -220,24 +232,72 @@ private:
         // Notes left unsung end where the singer's phrase starts, as much as notes sung do.
         // Where the melody shows no breaths nearby, a line may start anywhere.
         const double p = m_breaths.phrase[j];
-        const double offPhrase = (1.0 - p) * (breathNear(j) ? 1.0 : kNoEvidence);
+        // An instrumental fill may lead straight into the singer's entry: after unsung notes
+        // a start without a breath before it costs half.
+        const double offPhrase = offPhraseAt(j) * (before == Unsung ? 0.6 : 1.0);
         switch (i == 0 ? SyllableMark::Line : mark(i)) {
         case SyllableMark::Verse:
             // After unsung notes the singer's break may have been long: half the cost.
             // A melody without long breaks gives no reason to put a verse elsewhere.
-            return kVerseOffPhrase * offPhrase +
+            return kVerseOffPhrase * offPhrase + offMeter(j) +
                 (m_breaths.longBreak[j] || !m_breaths.anyLongBreak ? 0.0
                         : before == Unsung                            ? kVerseWithoutBreak / 2
                                                                       : kVerseWithoutBreak);
-        case SyllableMark::Line: return kLineOffPhrase * offPhrase;
+        case SyllableMark::Line: return kLineOffPhrase * offPhrase + offMeter(j);
         case SyllableMark::Word: return kWordOnPhrase * p;
         case SyllableMark::Continues: return kInsideWordOnPhrase * p;
         }
         return 0.0;
     }
 
+    // How far note j is from where a phrase starts; where the melody shows no breaths
+    // nearby, a line may start anywhere.
+    double offPhraseAt(std::size_t j) const
+    {
+        return (1.0 - m_breaths.phrase[j]) * (breathNear(j) ? 1.0 : kNoEvidence);
+    }
+
+    // Note j is elsewhere in the beat than the text's first note (0 or kLineOffMeter).
+    double offMeter(std::size_t j) const
+    {
+        if (m_n == 0)
+            return 0.0;
+        const auto beat = static_cast<Tick>(m_beat);
+        const Tick off = ((m_notes[j].tick - m_notes[0].tick) % beat + beat) % beat;
+        // Within a 32nd of the beat, as for the beats themselves.
+        return std::min(off, beat - off) * 8 <= beat ? 0.0 : kLineOffMeter;
+    }
+
+    // How far from a phrase's end the text stops when note j is the first after it. In the
+    // melody's last phrase the song's end is the breath to measure by, however few rests
+    // the melody has.
+    double textEndOffPhrase(std::size_t j) const
+    {
+        return inLastPhrase(j) ? 1.0 - m_breaths.phrase[j] : offPhraseAt(j);
+    }
+
+    // Note j lies in the melody's last phrase (no breath after it), of a melody that shows
+    // where it breathes at all.
+    bool inLastPhrase(std::size_t j) const { return m_lastBreath > 0 && j >= m_lastBreath; }
+
+    static std::size_t lastBreathOf(const Breaths& breaths)
+    {
+        for (std::size_t k = breaths.phrase.size(); k-- > 1;)
+            if (breaths.phrase[k] >= 0.5)
+                return k;
+        return 0;
+    }
+
     // Note j held by syllable i - 1 (the next to sing is i).
     double holdCost(std::size_t, std::size_t j) const { return m_holdCost[j]; }
+
+    std::vector<double> longUnsungCosts() const
+    {
+        std::vector<double> out(m_n);
+        for (std::size_t j = 0; j < m_n; ++j)
+            out[j] = kUnsungLongNote * std::clamp((static_cast<double>(m_notes[j].length) / m_beat - 1.0) / 2.0, 0.0, 1.0);
+        return out;
+    }
 
     std::vector<double> holdCosts() const
     {
@@ -250,6 +310,9 @@ private:
                 cost += kHoldLonger;
             if (j > 0 && std::abs(m_notes[j].pitch - m_notes[j - 1].pitch) > 2)
                 cost += kHoldLeap;
+            if (j > 0 && m_notes[j].length * 2 < m_notes[j - 1].length)
+                cost += kHoldDottedTail;
+            cost += kHoldPerBeat * std::min(1.0, static_cast<double>(m_notes[j].length) / m_beat);
             out[j] = cost;
         }
         return out;
@@ -261,14 +324,19 @@ private:
         const bool goesOn = before == Unsung;
         if (i == 0) // before the text: the start the user chose may be early, seldom
             return j == 0 ? kLaterStart : kUnsungBeforeText;
-        if (i == m_m) // after the text: the song may go on without it
-            return goesOn ? kUnsungBeforeText : kUnsungPassage;
+        // After the text the song may go on without it, but a singer ends the text where
+        // the melody breathes, as a line does, rather than one note short of it.
+        // In the melody's last phrase a long note left after the text more likely ends it
+        // than an outro does; a text that stops earlier leaves the song's later phrases.
+        if (i == m_m)
+            return (inLastPhrase(j) ? m_longUnsung[j] : 0.0) +
+                (goesOn ? kUnsungBeforeText : kUnsungPassage + kUnsungWithoutBreath * textEndOffPhrase(j));
         if (!startsLine(mark(i)))
             return goesOn ? kUnsungInsideGoesOn : kUnsungInsideLine;
         // Solos come between verses more than between lines.
         if (goesOn)
-            return mark(i) == SyllableMark::Verse ? kUnsungBeforeText : kUnsungGoesOn;
-        return kUnsungPassage + kUnsungWithoutBreath * (1.0 - m_breaths.phrase[j]);
+            return (mark(i) == SyllableMark::Verse ? kUnsungBeforeText : kUnsungGoesOn) + m_longUnsung[j];
+        return kUnsungPassage + kUnsungWithoutBreath * (1.0 - m_breaths.phrase[j]) + m_longUnsung[j];
     }
 
     double joinCost(std::size_t i) const
@@ -399,8 +467,11 @@ private:
     std::span<const MelodyNote> m_notes;
     std::size_t m_m;
     std::size_t m_n;
+    double m_beat; // ticks
     Breaths m_breaths;
     std::vector<double> m_holdCost; // by note
+    std::vector<double> m_longUnsung; // by note: its length's share of an unsung note's cost between lines
+    std::size_t m_lastBreath; // the last note with a breath before it; 0 for none after the first
     std::vector<std::uint8_t> m_from; // by note, then syllable, then state
 };
 

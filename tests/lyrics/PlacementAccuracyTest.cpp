@@ -50,9 +50,24 @@ Authored authored(const fs::path& abc, const fs::path& folder)
             a.syllables.push_back(e);
     // abc2midi starts each words line as a new screen or a new line in turn; a user pastes
     // them as lines.
-    a.text = lyricsToText(a.song.Lyrics(), a.song.Encoding);
-    for (std::size_t at; (at = a.text.find("\n\n")) != std::string::npos;)
-        a.text.erase(at, 1);
+    std::string text = lyricsToText(a.song.Lyrics(), a.song.Encoding);
+    for (std::size_t at; (at = text.find("\n\n")) != std::string::npos;)
+        text.erase(at, 1);
+    // A user who hears a long instrumental break between two lines (a solo) leaves a blank
+    // line there, as between verses.
+    const Tick longBreak = 8 * Tick{a.song.Division};
+    std::size_t k = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (k > 0 && k < a.syllables.size() && a.syllables[k].tick - a.syllables[k - 1].tick > longBreak)
+            a.text += "\n";
+        a.text += line + (end < text.size() ? "\n" : "");
+        k += parseSyllables(line).size();
+        start = end + 1;
+    }
     return a;
 }
 

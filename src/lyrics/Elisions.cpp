@@ -51,12 +51,23 @@ bool frenchMute(const std::u32string& after, bool last)
     return false;
 }
 
+// The small "tsu" of a doubled consonant and the long-vowel mark: a mora of their own, which
+// a melody often gives no note of its own.
+bool startsWithHeldMora(std::string_view syllable)
+{
+    static constexpr std::u32string_view kHeld = U"\u3063\u30C3\uFF6F\u30FC\uFF70";
+    const std::u32string letters = decodeUtf8(syllable);
+    return !letters.empty() && kHeld.find(letters.front()) != std::u32string_view::npos;
+}
+
 } // namespace
 
 bool mayElide(const Language& language, const std::vector<std::string>& syllables, std::size_t k)
 {
     if (k == 0 || k >= syllables.size())
         return false;
+    if (startsWithHeldMora(syllables[k]))
+        return true;
     const std::u32string before = lettersOf(syllables[k - 1]);
     const std::u32string after = lettersOf(syllables[k]);
     if (before.empty() || after.empty())

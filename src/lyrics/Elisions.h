@@ -1,6 +1,7 @@
 // Where a singer often sings two written syllables of a word as one: two vowels meeting
 // ("cru-el", "li-on"), and a language's own weak endings ("ev-er-y", "fi-nal-ly", "did-n't";
-// the French mute "e" of "tris-te"). Split marks those breaks "~" so that placing may join
+// the French mute "e" of "tris-te"; the Japanese "っ" and "ー", morae that a melody often
+// gives no note of their own). Split marks those breaks "~" so that placing may join
 // the syllables on one note when the melody has a note fewer than the text.
 #pragma once
 

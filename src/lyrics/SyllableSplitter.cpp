@@ -18,14 +18,15 @@ bool inRange(char32_t c, char32_t first, char32_t last) { return c >= first && c
 // Scripts whose characters are sung one a syllable (a kana one a mora).
 bool oneEach(Script script) { return script == Script::Japanese || script == Script::Chinese || script == Script::Korean; }
 
-// Kana sung with the one before: the small ones, the small "tsu" of a doubled consonant and
-// the long-vowel mark.
+// Kana sung with the one before: the small vowels and "ya", "yu", "yo", "wa", "ka", "ke". The
+// small "tsu" of a doubled consonant and the long-vowel mark are morae of their own, as a
+// singer counts them; Split marks them as often sung with the kana before (see mayElide).
 bool joinsKanaBefore(char32_t c)
 {
     static constexpr std::u32string_view kJoining =
-        U"\u3041\u3043\u3045\u3047\u3049\u3083\u3085\u3087\u308E\u3095\u3096\u3063"
-        U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30C3\u30FC"
-        U"\uFF67\uFF68\uFF69\uFF6A\uFF6B\uFF6C\uFF6D\uFF6E\uFF6F\uFF70";
+        U"\u3041\u3043\u3045\u3047\u3049\u3083\u3085\u3087\u308E\u3095\u3096"
+        U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6"
+        U"\uFF67\uFF68\uFF69\uFF6A\uFF6B\uFF6C\uFF6D\uFF6E";
     return kJoining.find(c) != std::u32string_view::npos;
 }
 

@@ -184,13 +184,14 @@ void expectTrackTag(InputCursor& input, int number, std::string_view message, co
     }
 }
 
-// The events of a converted karaoke file that saving leaves out, handed out chunk by chunk.
-class DroppedEvents {
+// Events of the loaded file that saving changes (those a converted karaoke file leaves out,
+// the texts it writes anew), in file order, handed out chunk by chunk.
+template <typename Event> class ByChunk {
 public:
-    explicit DroppedEvents(const std::vector<DroppedEvent>& events) : m_events(events) {}
+    explicit ByChunk(const std::vector<Event>& events) : m_events(events) {}
 
     // Those of chunk `number`; the chunks are asked for in order.
-    std::span<const DroppedEvent> ofChunk(int number)
+    std::span<const Event> ofChunk(int number)
     {
         std::size_t first = m_next;
         while (m_next < m_events.size() && m_events[m_next].chunk == number)
@@ -200,7 +201,7 @@ public:
     bool allHandedOut() const { return m_next == m_events.size(); }
 
 private:
-    const std::vector<DroppedEvent>& m_events;
+    const std::vector<Event>& m_events;
     std::size_t m_next = 0;
 };
 
@@ -303,19 +304,25 @@ std::uint64_t planFilteredChunk(KarPlan& plan, InputCursor& input, int number, s
 // What saving writes of one input chunk besides its bytes.
 struct ChunkChanges {
     std::span<const DroppedEvent> dropped; // events left out
+    std::span<const RewrittenText> texts;  // text events written with other bytes
     int semitones = 0;                      // by which its note keys move (see movedKey)
     const LyricEvents* lyricCopy = nullptr; // lyric events (FF 05) written in among its own
     std::uint64_t eventsEnd = 0;            // for a chunk cut short: just past its last complete event
+
+    bool rewritesEvents() const { return lyricCopy || !texts.empty(); }
 };
 
 // The events of `chunk` with the lyric copy written in, each copy event after the meta events
-// of its tick and before its channel events, and the dropped events left out (their delta times joining the next event's).
-// Every kept event keeps its bytes, with its status byte written out where the event before
+// of its tick and before its channel events, the dropped events left out (their delta times
+// joining the next event's), and the rewritten texts with their new bytes and length.
+// Every other kept event keeps its bytes, with its status byte written out where the event before
 // it in the new chunk is not one of the same status. False, with nothing planned, for a
 // chunk this cannot rewrite (stray bytes, one-byte meta lengths, running system status).
-bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt, int number,
+bool planRewrittenChunk(KarPlan& plan, ByteSource& file, std::uint64_t tagAt, int number,
     const ChunkChanges& changes)
 {
+    static const LyricEvents kNoCopy;
+    const LyricEvents& lyricCopy = changes.lyricCopy ? *changes.lyricCopy : kNoCopy;
     ByteCursor c(file);
     DecodedChunk chunk;
     std::uint8_t status = 0;
@@ -331,19 +338,20 @@ bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt
             return false;
 
     Bytes body;
-    body.reserve(static_cast<std::size_t>(chunk.declaredEnd - chunk.first) + changes.lyricCopy->size() * 12);
+    body.reserve(static_cast<std::size_t>(chunk.declaredEnd - chunk.first) + lyricCopy.size() * 12);
     Tick written = 0;
     std::uint8_t runningStatus = 0; // of the new chunk; none after a meta or system event
     std::size_t next = 0;           // of the lyric copy
     auto writeCopyUntil = [&](Tick w) {
-        for (; next < changes.lyricCopy->size() && (*changes.lyricCopy)[next].tick <= w; ++next) {
-            const LyricEvent& lyric = (*changes.lyricCopy)[next];
+        for (; next < lyricCopy.size() && lyricCopy[next].tick <= w; ++next) {
+            const LyricEvent& lyric = lyricCopy[next];
             appendMetaText(body, static_cast<std::uint64_t>(lyric.tick - written), kMetaLyric, lyric.text);
             written = lyric.tick;
             runningStatus = 0;
         }
     };
     std::size_t dropped = 0;
+    std::size_t rewritten = 0;
     bool ok = true;
     chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t i) {
         const std::uint64_t start = chunk.startOf(i);
@@ -354,6 +362,14 @@ bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt
         // A lyric comes after the track's meta events of its tick (its name first) and before
         // its notes.
         writeCopyUntil(e.isChannel() ? w : w - 1);
+        if (rewritten < changes.texts.size() && changes.texts[rewritten].offset == start) {
+            if (!e.isMeta())
+                ok = false;
+            appendMetaText(body, static_cast<std::uint64_t>(w - written), e.a, changes.texts[rewritten++].text);
+            written = w;
+            runningStatus = 0;
+            return;
+        }
         const std::uint64_t afterDelta = c.vlq(start).last + 1;
         const std::uint64_t end = chunk.fileOffset(e.data) + e.length;
         const bool usesRunningStatus = c.at(afterDelta) < 0x80;
@@ -369,7 +385,7 @@ bool planChunkWithLyricCopy(KarPlan& plan, ByteSource& file, std::uint64_t tagAt
             body[body.size() - static_cast<std::size_t>(end - chunk.fileOffset(e.data))] = *key;
         runningStatus = e.isChannel() ? e.status : 0;
     });
-    if (!ok || dropped != changes.dropped.size())
+    if (!ok || dropped != changes.dropped.size() || rewritten != changes.texts.size())
         return false;
     writeCopyUntil(std::numeric_limits<Tick>::max());
     appendVlq(body, static_cast<std::uint64_t>(std::max(chunk.endTick, written) - written));
@@ -401,7 +417,8 @@ void copyTrackChunk(KarPlan& plan, InputCursor& input, int number, const ChunkCh
     else
         input.skip(length, what);
     const std::uint64_t end = start + 8 + length;
-    if (changes.lyricCopy && changes.eventsEnd == 0 && planChunkWithLyricCopy(plan, input.source(), start, number, changes)) {
+    // A chunk that cannot be rewritten keeps its texts' bytes; its lyric copy goes.
+    if (changes.rewritesEvents() && changes.eventsEnd == 0 && planRewrittenChunk(plan, input.source(), start, number, changes)) {
         input.seek(end);
         return;
     }
@@ -566,12 +583,14 @@ KarPlan planKar(const Song& song, ByteSource& input, Slot songLength, MessageSin
 
     in.seek(8 + headerLength);
     int chunk = 1;
-    DroppedEvents dropped(song.DroppedEvents);
+    ByChunk<DroppedEvent> dropped(song.DroppedEvents);
+    ByChunk<RewrittenText> rewritten(song.RewrittenTexts);
     const int copyChunk = lyricCopyChunkOf(song);
     const LyricEvents copy = copyChunk > 0 ? lyricCopyOf(song, songLength) : LyricEvents{};
     auto changesOf = [&](int number) {
         ChunkChanges changes;
         changes.dropped = dropped.ofChunk(number);
+        changes.texts = rewritten.ofChunk(number);
         changes.semitones = song.NoteTranspose;
         if (number == copyChunk)
             changes.lyricCopy = &copy;
@@ -691,8 +710,10 @@ void songSavedTo(Song& song, const std::string& target, const std::string& kept)
         return;
     }
     std::error_code error;
-    if (!song.SourcePath.empty() && std::filesystem::equivalent(song.SourcePath, target, error))
+    if (!song.SourcePath.empty() && std::filesystem::equivalent(song.SourcePath, target, error)) {
         song.NoteTranspose = 0;
+        song.RewrittenTexts.clear(); // the file written holds them so
+    }
 }
 
 } // namespace tw

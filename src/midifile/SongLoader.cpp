@@ -28,6 +28,7 @@ void resetForLoad(Song& song, bool asKar)
     song.ChosenLanguageLine.clear();
     song.InfoExtras.clear();
     song.WordsExtras.clear();
+    song.RewrittenTexts.clear();
     song.LyricCopyChunk = 0;
     song.WriteLyricCopy = false;
     song.TargetPath.clear();

@@ -31,6 +31,15 @@ struct DroppedEvent {
     bool operator==(const DroppedEvent&) const = default;
 };
 
+// A text event of a copied music track (a track name, a cue, a marker) that saving writes
+// with other bytes than the loaded file's: Convert Texts puts them in the song's new encoding.
+struct RewrittenText {
+    int chunk;            // the loaded file's track chunk, 1 for the first
+    std::uint64_t offset; // in the file, of the first byte of its delta time
+    std::string text;     // the bytes to write, in the song's encoding
+    bool operator==(const RewrittenText&) const = default;
+};
+
 // A text event that keeps its place in a track saving writes anew: the tag lines beyond the
 // information and title boxes ("@W" lines, a third "@I", a fourth "@T"...).
 struct KeptText {
@@ -102,6 +111,9 @@ struct Song {
     // "@I" lines) and in the words track (among the lyrics).
     std::vector<KeptText> InfoExtras;
     std::vector<KeptText> WordsExtras;
+    // The copied tracks' texts whose bytes saving changes, in file order; emptied by a load,
+    // and by a save after which the song copies its tracks from the file it wrote.
+    std::vector<RewrittenText> RewrittenTexts;
 
     // A copy of the lyrics as lyric events (FF 05) in a music track, for players that read
     // only those: the chunk the loaded file had it in (0 for none), and whether saving writes

@@ -30,12 +30,21 @@ void SongEdit::apply(Song& song, bool forward) const
         song.Encoding = texts.encoding;
         song.InfoExtras = texts.infoExtras;
         song.WordsExtras = texts.wordsExtras;
+        song.RewrittenTexts = texts.rewritten;
+        for (std::size_t i = 0; i < texts.trackNames.size() && i < song.TrackInfos.size(); ++i)
+            song.TrackInfos[i].Name = texts.trackNames[i];
     }
     if (transposeBy)
         transposeNotes(song, forward ? *transposeBy : -*transposeBy);
 }
 
-EncodedTexts encodedTextsOf(const Song& song) { return {song.Encoding, song.InfoExtras, song.WordsExtras}; }
+EncodedTexts encodedTextsOf(const Song& song)
+{
+    EncodedTexts out{song.Encoding, song.InfoExtras, song.WordsExtras, song.RewrittenTexts, {}};
+    for (const TrackInfo& info : song.TrackInfos)
+        out.trackNames.push_back(info.Name);
+    return out;
+}
 
 SongEdit SongEdit::ofLyrics(const Song& song, const std::map<Slot, std::string>& after, Slot focus)
 {

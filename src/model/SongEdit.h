@@ -23,9 +23,20 @@ struct EncodedTexts {
     std::string encoding;
     std::vector<KeptText> infoExtras;
     std::vector<KeptText> wordsExtras;
+    std::vector<RewrittenText> rewritten;  // see Song::RewrittenTexts
+    std::vector<std::string> trackNames;   // TrackInfos' names
     bool operator==(const EncodedTexts&) const = default;
 };
 EncodedTexts encodedTextsOf(const Song& song);
+
+// A text event of a music track that saving copies from the loaded file (see copiedTexts).
+struct CopiedText {
+    int chunk;            // the loaded file's track chunk, 1 for the first
+    std::uint64_t offset; // of the first byte of its delta time, as RewrittenText counts
+    std::string fileText; // its bytes in the loaded file
+    std::string text;     // its bytes as saving writes them: the rewritten ones where there are
+    bool operator==(const CopiedText&) const = default;
+};
 
 // A slot's lyrics before and after the edit, with their ticks.
 struct LyricChange {

@@ -71,6 +71,8 @@ constexpr std::string_view kLyricsFound = "The lyrics found in the MIDI file are
 inline std::string encodingStatus(std::string_view label) { return "Texts: " + std::string(label); }
 // After Song > Convert Texts to Encoding: "Texts converted to Japanese (Shift_JIS)".
 inline std::string textsConverted(std::string_view label) { return "Texts converted to " + std::string(label) + "."; }
+// The loaded file, which holds the music tracks' texts, could not be read again.
+inline std::string textsNotConverted(std::string_view why) { return "Nothing converted: " + std::string(why) + "."; }
 inline std::string encodingCannotHold(std::string_view label)
 {
     return "The song's text encoding, " + std::string(label) + ", has no such character.";

@@ -38,7 +38,7 @@ struct Converter {
 
 } // namespace
 
-TextsConversion convertTexts(const Song& song, const std::string& to)
+TextsConversion convertTexts(const Song& song, const std::string& to, const std::vector<CopiedText>& copied)
 {
     TextsConversion out;
     Converter convert{song.Encoding, to, std::nullopt};
@@ -72,6 +72,22 @@ TextsConversion convertTexts(const Song& song, const std::string& to)
             }
             k.text = std::move(*bytes);
         }
+    encoded.rewritten.clear();
+    for (const CopiedText& c : copied) {
+        std::optional<std::string> bytes = convert(c.text,
+            "the text \"" + toUtf8(c.text, song.Encoding) + "\" of track chunk " + std::to_string(c.chunk));
+        if (!bytes) {
+            out.refusal = convert.refusal;
+            return out;
+        }
+        if (*bytes != c.fileText)
+            encoded.rewritten.push_back({c.chunk, c.offset, std::move(*bytes)});
+    }
+    // The names the Tracks dialog shows are the first bytes of the track-name events converted
+    // above; one cut inside a character keeps its bytes.
+    for (std::string& name : encoded.trackNames)
+        if (std::optional<std::string> bytes = fromUtf8(toUtf8(name, song.Encoding), to))
+            name = std::move(*bytes);
     encoded.encoding = to;
     out.edit = SongEdit::ofColumns(song, columns, -1);
     const InfoTexts before = infoTextsOf(song);

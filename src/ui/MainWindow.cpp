@@ -8,6 +8,7 @@
 #include "model/LyricShift.h"
 #include "model/NoteTranspose.h"
 #include "model/Texts.h"
+#include "midifile/CopiedTexts.h"
 #include "textcodec/ConvertTexts.h"
 #include "ui/EditHistory.h"
 #include "ui/ElidedLabel.h"
@@ -584,7 +585,14 @@ void MainWindow::convertTexts(const std::string& encoding)
         showNotice(qs(kTextsAlreadyInEncoding));
         return;
     }
-    textcodec::TextsConversion conversion = textcodec::convertTexts(m_song, encoding);
+    std::vector<CopiedText> copied;
+    try {
+        copied = copiedTexts(m_song);
+    } catch (const RuntimeFailure& failure) {
+        showNotice(QString::fromStdString(texts::textsNotConverted(failure.what())));
+        return;
+    }
+    textcodec::TextsConversion conversion = textcodec::convertTexts(m_song, encoding, copied);
     if (conversion.refusal) {
         showNotice(QString::fromStdString(*conversion.refusal));
         return;

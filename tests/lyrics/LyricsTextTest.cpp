@@ -93,6 +93,8 @@ TEST(LyricsText, SplitRewritesOnlyWordsWithoutBreaks)
         {"well--known evening", "well---known eve-ning"}, // its parts are sung apart: "well-" "known"
         {"-- ...", "-- ..."},
         {"cruel finally poem", "cru~el fi-nal~ly po~em"}, // often sung shorter
+        // "っ" and "ー" are morae that a melody often gives no note of their own.
+        {"\u304D\u3063\u3068 \u30E9\u30FC\u30E1\u30F3", "\u304D~\u3063-\u3068 \u30E9~\u30FC-\u30E1-\u30F3"},
         {"", ""},
     };
     for (const Case& c : cases)

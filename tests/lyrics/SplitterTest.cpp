@@ -171,10 +171,11 @@ TEST(SyllableSplitter, EveryScriptSplitsByItsOwnRules)
         {"uk_UA", "\u0423\u043A\u0440\u0430\u0457\u043D\u0438", "\u0423\u043A|\u0440\u0430|\u0457|\u043D\u0438"},
         {"el_GR", "\u03BF\u03C5\u03C1\u03B1\u03BD\u03CC\u03C2", "\u03BF\u03C5|\u03C1\u03B1|\u03BD\u03CC\u03C2"},
         {"el_GR", "\u03C0\u03B1\u03B9\u03B4\u03AF", "\u03C0\u03B1\u03B9|\u03B4\u03AF"}, // "αι" is one vowel
-        // Kana by mora: the small ones, "っ" and "ー" go with the one before; kanji one each.
-        {"ja_JP", "\u304D\u3063\u3068", "\u304D\u3063|\u3068"},
+        // Kana by mora: the small ones go with the one before, "っ" and "ー" are morae of their
+        // own; kanji one each.
+        {"ja_JP", "\u304D\u3063\u3068", "\u304D|\u3063|\u3068"},
         {"ja_JP", "\u3057\u3083\u3057\u3093", "\u3057\u3083|\u3057|\u3093"},
-        {"ja_JP", "\u30E9\u30FC\u30E1\u30F3", "\u30E9\u30FC|\u30E1|\u30F3"},
+        {"ja_JP", "\u30E9\u30FC\u30E1\u30F3", "\u30E9|\u30FC|\u30E1|\u30F3"},
         {"ja_JP", "\u6771\u4EAC\u3078\u3002", "\u6771|\u4EAC|\u3078\u3002"},
         {"zh_CN", "\u6211\u7231\u4F60\uFF0C", "\u6211|\u7231|\u4F60\uFF0C"},
         {"ko_KR", "\uC0AC\uB791\uD574\uC694", "\uC0AC|\uB791|\uD574|\uC694"},

@@ -414,6 +414,37 @@ TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
     EXPECT_EQ(status(), "Nothing converted: \"\u0436\" in the lyric at slot 2 cannot be held in windows-1252.");
 }
 
+// The music tracks' texts convert too: the melody's name shows in the new encoding, saving
+// writes it so, and a name the other encoding cannot hold refuses the whole conversion.
+TEST_F(LyricsPanelTest, ConvertingReachesTheMusicTracksTexts)
+{
+    const std::string cp1251 = "\xCC\xE5\xEB\xEE\xE4\xE8\xFF", utf8 = "\u041C\u0435\u043B\u043E\u0434\u0438\u044F";
+    const fs::path path = dir.path() / "named.mid";
+    writeFile(path, songBytes({{cp1251, 0, std::nullopt, line({0, 2, 4, 6})}}));
+    open(path);
+    song.Encoding = "windows-1251";
+    ASSERT_EQ(song.TrackInfos.at(0).Name, cp1251);
+
+    window->convertTexts("windows-1252");
+    EXPECT_EQ(status(), QString::fromStdString("Nothing converted: \"\u041C\" in the text \"" + utf8 +
+                                               "\" of track chunk 2 cannot be held in windows-1252."));
+    EXPECT_EQ(song.Encoding, "windows-1251");
+
+    window->convertTexts("UTF-8");
+    EXPECT_EQ(song.TrackInfos.at(0).Name, utf8);
+    ASSERT_EQ(song.RewrittenTexts.size(), 1u);
+    trigger("Undo");
+    EXPECT_EQ(song.TrackInfos.at(0).Name, cp1251);
+    EXPECT_TRUE(song.RewrittenTexts.empty());
+    trigger("Redo");
+
+    dialog.choose(QString::fromStdString((dir.path() / "named.kar").string()));
+    trigger("SaveKAR");
+    open(dir.path() / "named.kar");
+    EXPECT_EQ(song.TrackInfos.at(0).Name, utf8);
+    EXPECT_TRUE(song.RewrittenTexts.empty());
+}
+
 // Han characters take the forms of the song's language in the score, the lyric box, the
 // preview and the panel: the language its "@L" line names, else its words' script.
 TEST_F(LyricsPanelTest, LyricsTakeTheCjkFormsOfTheSongsLanguage)

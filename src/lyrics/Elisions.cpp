@@ -30,6 +30,8 @@ bool englishWeak(const std::u32string& before, const std::u32string& after)
 {
     if (after == U"n't") // "did-n't", "could-n't"
         return true;
+    if (before.ends_with(U'y') && isVowel(after.front())) // "ca-ny-on", sung "can-yon"
+        return true;
     if (after == U"y" && before.ends_with(U'r')) // "ev-er-y", "ev-er-y-thing"
         return true;
     if (after.starts_with(U"ly") && before.ends_with(U"al")) // "fi-nal-ly", "re-al-ly"

@@ -92,7 +92,7 @@ TEST(LyricsText, SplitRewritesOnlyWordsWithoutBreaks)
         {"won-derful heaven", "won-derful hea-ven"}, // the user's break stands
         {"well--known evening", "well---known eve-ning"}, // its parts are sung apart: "well-" "known"
         {"-- ...", "-- ..."},
-        {"cruel finally poem", "cru~el fi-nal~ly po~em"}, // often sung shorter
+        {"cruel finally poem canyon", "cru~el fi-nal~ly po~em ca-ny~on"}, // often sung shorter
         // "っ" and "ー" are morae that a melody often gives no note of their own.
         {"\u304D\u3063\u3068 \u30E9\u30FC\u30E1\u30F3", "\u304D~\u3063-\u3068 \u30E9~\u30FC-\u30E1-\u30F3"},
         {"", ""},

@@ -140,6 +140,11 @@ TEST(PlacementAccuracy, SyllablesLandWhereTheAuthorsPutThem)
             if (splitWords[w] < fromWords.lyrics.size() &&
                 nearby(fromWords.lyrics[splitWords[w]].slot, song.Lyrics().slotOf(a.syllables[authorWords[w]].tick)))
                 ++wordHit;
+        if (std::getenv("TW_SHOW_PLACEMENT"))
+            for (std::size_t w = 0; w < splitWords.size(); ++w)
+                std::cout << "  word " << lyricText(split[splitWords[w]]) << " author "
+                          << song.Lyrics().slotOf(a.syllables[authorWords[w]].tick) << " placed "
+                          << (splitWords[w] < fromWords.lyrics.size() ? fromWords.lyrics[splitWords[w]].slot : -1) << "\n";
         words += splitWords.size();
         wordsHit += wordHit;
         std::cout << abc.filename().string() << ": melody " << (melody == 1 ? "guessed" : "missed") << ", " << hit

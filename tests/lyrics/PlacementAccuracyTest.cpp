@@ -1,7 +1,10 @@
-// Placing on songs whose author put each syllable on its note: folk tunes written in ABC with
-// their words, made into MIDI files by abc2midi (melody and lyrics in one track, chords and
-// bass in another). The words are taken out, and the program is given them, the first sung
-// column and the song: does it guess the melody, and put each syllable where the author did?
+// Placing on songs whose author put each syllable on its note: folk tunes and songs written
+// for these tests in ABC with their words, made into MIDI files by abc2midi (melody and lyrics
+// in one track, chords and bass in another; some played detached, as most files are). Some
+// are arranged as karaoke files are: the melody's track plays an intro, fills between lines
+// and an outro, rests through a solo. The words are taken out, and the program is given them,
+// the first sung column and the song: does it guess the melody, and put each syllable where
+// the author did?
 #include "lyrics/LyricsText.h"
 #include "lyrics/Placement.h"
 #include "lyrics/SyllableSplitter.h"

@@ -174,6 +174,20 @@ public:
         for (std::size_t i = 0; i < m_slotNumbers.size(); ++i)
             visit(m_slotNumbers[i], notesOfGroup(i));
     }
+    // visit(slot, notes, offsets) for the slots from `from` on that hold notes, in order, until
+    // visit returns false: offsets[k] is note k's ticks after its slot's first tick, and
+    // offsets is empty where every note of the track starts on its slot's first tick.
+    template <typename Visit> void forEachSlotFrom(Slot from, Visit visit) const
+    {
+        for (std::size_t i = m_slotNumbers.lowerBound(from); i < m_slotNumbers.size(); ++i) {
+            const std::span<const NoteRec> notes = notesOfGroup(i);
+            const std::span<const std::uint16_t> offsets = m_onsets.empty()
+                ? std::span<const std::uint16_t>{}
+                : std::span<const std::uint16_t>(m_onsets).subspan(m_slotStart[i], notes.size());
+            if (!visit(m_slotNumbers[i], notes, offsets))
+                return;
+        }
+    }
 
 private:
     std::span<const NoteRec> notesOfGroup(std::size_t group) const;

@@ -14,18 +14,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tw::ui {
-
-std::optional<Slot> ColumnAt(double xTwips, Slot f)
-{
-    const std::optional<Slot> column = score::ColumnOf(xTwips);
-    if (!column)
-        return std::nullopt;
-    return *column + f;
-}
 
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots)
 {

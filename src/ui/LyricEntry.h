@@ -18,11 +18,6 @@ namespace tw::ui {
 
 class PageView;
 
-// The slot under a mouse x position (twips in the score view) in a row that starts at f:
-// f plus score::ColumnOf(x). So x 101..1099 gives f, 1100 gives f + 1 and x <= 100 gives
-// f - 1 or less. Nothing for a position that is not a number.
-std::optional<Slot> ColumnAt(double xTwips, Slot f);
-
 // Where Add Lyric's jump to the next note ends, and the page it leaves shown.
 struct JumpEnd {
     Slot current;

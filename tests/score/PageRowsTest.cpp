@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,30 @@ TEST(RowsThatFit, OneAtTheStartingHeightAndOneMorePerRowHeight)
     } cases[] = {{4215, 1}, {0, 1}, {8429, 1}, {8430, 2}, {4215 * 5 + 10, 5}};
     for (const auto& c : cases)
         EXPECT_EQ(score::RowsThatFit(c.height), c.rows) << c.height << " twips";
+}
+
+TEST(ColumnOf, RoundsHalvesToEvenThenDividesTowardZero)
+{
+    const struct {
+        double x;
+        Slot column; // from the row's start
+    } cases[] = {
+        {101, 0}, {600, 0}, {1099, 0}, {1099.4, 0},
+        {1099.5, 1}, // 499.5 rounds to 500
+        {1100, 1}, {1599.5, 2}, // 999.5 rounds to 1000
+        {1600.5, 2},            // 1000.5 rounds to 1000
+        {101.5, 0},             // -498.5 rounds to -498
+        {100.5, -1},            // -499.5 rounds to -500
+        {100, -1}, {0, -1}, {-400, -2}, {7575, 13},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(score::ColumnOf(c.x), c.column) << "x " << c.x;
+        // A single row, as the view has always had, hits whatever column it gives.
+        EXPECT_EQ(PageLayout(14, 1, 24).hitTest(c.x, 1000), c.column + 24) << "x " << c.x;
+    }
+    EXPECT_EQ(score::ColumnOf(std::nan("")), std::nullopt);
+    EXPECT_EQ(score::ColumnOf(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_LT(*score::ColumnOf(-1e300), 0) << "far off, and no overflow";
 }
 
 TEST(PageLayout, SlotsFillTheRowsInTurnAndThePageTurnsByAllOfThemLessTwo)

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 #include <string>
@@ -97,7 +98,7 @@ TEST_F(ScoreRowsTest, TheRightButtonOnTheSecondRowSelectsTheSlotDrawnThere)
     EXPECT_EQ(printed(noteAt(2100, 1, 12)), 1u) << "the red mark where it was pressed";
 }
 
-TEST_F(ScoreRowsTest, PageDownTurnsByEveryRowsSlotsLessTwoAndTheArrowsByOne)
+TEST_F(ScoreRowsTest, PageDownTurnsByEveryRowsSlotsLessTwoTheArrowsAndTheWheelByOne)
 {
     growTo(2);
     const int turn = 2 * columns() - 2;
@@ -108,6 +109,12 @@ TEST_F(ScoreRowsTest, PageDownTurnsByEveryRowsSlotsLessTwoAndTheArrowsByOne)
     EXPECT_EQ(window->scrollBar()->value(), turn);
     window->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(window->scrollBar()->value(), turn + 1);
+    // A notch down over the second row.
+    const QPointF over(100, (kRowHeight + 1100) / 15.0);
+    QWheelEvent notch(over, window->picture()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->picture(), &notch);
+    EXPECT_EQ(window->scrollBar()->value(), turn + 2);
 }
 
 TEST_F(ScoreRowsTest, PlaybackMarksTheSecondRowAndTurnsOnlyPastTheLastRow)

@@ -131,6 +131,7 @@ void ScoreDrawer::DrawStaff()
     const score::PageLayout page = layout();
     for (int row = 0; row < page.rows(); ++row) {
         const std::int64_t top = score::PageLayout::rowY(row);
+        // A row beyond the canvas's ints lies millions of twips below anything shown.
         if (!fitsInt(top + kBarBottomY))
             break;
         const int rowY = static_cast<int>(top);

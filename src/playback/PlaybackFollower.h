@@ -54,7 +54,7 @@ private:
     std::optional<std::string> sungLyric(Slot p, std::optional<Tick> tick) const;
     void forgetTicks();
     // The page start to turn to for a tick at p: the largest multiple of the page turn (12
-    // at the window's starting size) after the previous tick's position and at or before
+    // at the window's starting size, the slots of all the page's rows less two) after the previous tick's position and at or before
     // p, or p itself when it is a multiple.
     std::optional<Slot> pageTurnFor(Slot p) const;
     void drawSlotIn(int colour, Slot s);

@@ -14,6 +14,9 @@ enum ScoreColour : int { kBlack = 0, kLightBlue = 9, kLightGreen = 10, kLightRed
 // "MusicalSymbols" 24 point, "Arial" 14 point, and "Arial" 9 point for bar numbers.
 enum class CanvasFont { Music, Lyric, BarNumber };
 
+// The two staves of a grand staff.
+enum class Staff { Treble, Bass };
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -26,6 +29,10 @@ public:
     // Prints text with its cell's top-left corner at (x, y) twips, glyph ink only. Music
     // text uses the music font's characters ("=", "&", "?", "x", "e", "q", "h", "w", ".", "#").
     virtual void print(int x, int y, const std::string& text) = 0;
+    // A staff's lines or its clef: the music font sits the bass staff's a little higher
+    // than the treble's, which a canvas that draws the glyphs must be told. Any other
+    // canvas prints them as it prints text.
+    virtual void printStaff(int x, int y, const std::string& text, Staff /*staff*/) { print(x, y, text); }
     // A straight line one pixel wide from (x1, y1) to (x2, y2) twips, in the foreground colour.
     virtual void line(int x1, int y1, int x2, int y2) = 0;
     // Width in twips of text in the current font.

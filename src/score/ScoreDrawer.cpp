@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <utility>
 
 namespace tw {
 
@@ -127,46 +128,57 @@ std::string NoteGlyph(int pitch, std::int64_t duration, int division)
 void ScoreDrawer::DrawStaff()
 {
     const std::int64_t right = m_page.ViewWidth();
-    for (int y : {score::kTrebleY, score::kBassY}) {
-        // The first segment goes where a clear or the last print left x: at 0. Segments
-        // follow until the last one's ink reaches the view's right edge, however wide.
-        int x = 0;
-        for (std::size_t i = 1;; ++i) {
-            m_canvas.print(x, y, "=");
-            const int next = m_canvas.textWidth(std::string(i, '=')) - kSegmentOverlap * static_cast<int>(i);
-            // A font whose staff is no wider than the overlap would never get there.
-            if (next + kSegmentOverlap >= right || next <= x)
-                break;
-            x = next;
+    const score::PageLayout page = layout();
+    for (int row = 0; row < page.rows(); ++row) {
+        const std::int64_t top = score::PageLayout::rowY(row);
+        // A row beyond the canvas's ints lies millions of twips below anything shown.
+        if (!fitsInt(top + kBarBottomY))
+            break;
+        const int rowY = static_cast<int>(top);
+        const std::pair<int, Staff> staves[] = {{score::kTrebleY, Staff::Treble}, {score::kBassY, Staff::Bass}};
+        for (const auto& [y, staff] : staves) {
+            // The first segment goes where a clear or the last print left x: at 0. Segments
+            // follow until the last one's ink reaches the view's right edge, however wide.
+            int x = 0;
+            for (std::size_t i = 1;; ++i) {
+                m_canvas.printStaff(x, rowY + y, "=", staff);
+                const int next = m_canvas.textWidth(std::string(i, '=')) - kSegmentOverlap * static_cast<int>(i);
+                // A font whose staff is no wider than the overlap would never get there.
+                if (next + kSegmentOverlap >= right || next <= x)
+                    break;
+                x = next;
+            }
         }
+        m_canvas.printStaff(0, rowY + score::kTrebleY, "&", Staff::Treble);
+        m_canvas.printStaff(0, rowY + kBassClefY, "?", Staff::Bass);
+        drawBars(page, row);
     }
-    m_canvas.print(0, score::kTrebleY, "&");
-    m_canvas.print(0, kBassClefY, "?");
-    drawBars(m_page.FirstVisibleSlot());
 }
 
-void ScoreDrawer::drawBars(Slot f)
+void ScoreDrawer::drawBars(const score::PageLayout& page, int row)
 {
-    const std::vector<BarMark> bars = m_page.BarsBetween(f, f + (pageSlots() - 1));
+    const std::vector<BarMark> bars = m_page.BarsBetween(page.rowFirst(row), page.rowLast(row));
     if (bars.empty())
         return;
+    const std::int64_t top = score::PageLayout::rowY(row);
     for (const BarMark& bar : bars) {
-        const std::int64_t x = SlotX(bar.slot, f) - kBarLineGap;
+        const std::int64_t x = page.placeOf(bar.slot).x - kBarLineGap;
         // The song's start needs no line: the clefs stand there.
         if (bar.number > 1 && fitsInt(x))
-            m_canvas.line(static_cast<int>(x), kBarTopY, static_cast<int>(x), kBarBottomY);
+            m_canvas.line(static_cast<int>(x), static_cast<int>(top + kBarTopY), static_cast<int>(x),
+                static_cast<int>(top + kBarBottomY));
     }
     m_canvas.setFont(CanvasFont::BarNumber);
     for (const BarMark& bar : bars) {
         const std::string number = std::to_string(bar.number);
-        const std::int64_t x = SlotX(bar.slot, f) - kBarLineGap + kBarNumberGap;
-        if (const std::optional<int> y = barNumberY(f, bar.slot, x, m_canvas.textWidth(number)))
-            printAt(x, *y, number);
+        const std::int64_t x = page.placeOf(bar.slot).x - kBarLineGap + kBarNumberGap;
+        if (const std::optional<int> y = barNumberY(page, row, bar.slot, x, m_canvas.textWidth(number)))
+            printAt(x, top + *y, number);
     }
     m_canvas.setFont(CanvasFont::Music);
 }
 
-std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int width)
+std::optional<int> ScoreDrawer::barNumberY(const score::PageLayout& page, int row, Slot bar, std::int64_t x, int width)
 {
     // The notes the number could run into: those of the columns its width reaches, and the
     // column before, whose dots and the next column's sharps stand near the line.
@@ -174,9 +186,11 @@ std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int
         std::int64_t left, right, top, bottom;
     };
     std::vector<Ink> inks;
-    const Slot last = std::min<Slot>(m_page.SongLength(), f + (pageSlots() - 1));
-    const Slot firstColumn = std::max<Slot>(f, bar - 1);
-    for (Slot s = firstColumn; s <= last && SlotX(s, f) + score::kNoteInkLeft < x + width; ++s)
+    const Slot rowFirst = page.rowFirst(row);
+    const Slot last = std::min<Slot>(m_page.SongLength(), page.rowLast(row));
+    const Slot firstColumn = std::max<Slot>(rowFirst, bar - 1);
+    const auto columnX = [&](Slot s) { return SlotX(s, rowFirst); };
+    for (Slot s = firstColumn; s <= last && columnX(s) + score::kNoteInkLeft < x + width; ++s)
         for (int t = 1; t <= drawableTracks(); ++t) {
             const TrackRec& track = m_song.Tracks(t);
             if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
@@ -184,7 +198,7 @@ std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int
             for (const NoteRec& note : track.Slots(s).Notes) {
                 const std::int64_t y = heightOf(note.Pitch, m_song.OctaveShift);
                 const int half = isSharp(note.Pitch) ? score::kSharpHalfHeight : score::kHeadHalfHeight;
-                inks.push_back({SlotX(s, f) + score::kNoteInkLeft, SlotX(s, f) + score::kColumnInk, y - half, y + half});
+                inks.push_back({columnX(s) + score::kNoteInkLeft, columnX(s) + score::kColumnInk, y - half, y + half});
             }
         }
     // Above the treble staff as ever; over notes that reach up there, above the highest of them.
@@ -201,7 +215,7 @@ std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int
         if (!hit)
             return static_cast<int>(y);
         y = hit->top - score::kBarNumberClearance - score::kBarNumberHeight;
-        // Above the view's top it could not be read: the next bar's number tells the count.
+        // Above the row's top it could not be read: the next bar's number tells the count.
         if (y < 0)
             return std::nullopt;
     }
@@ -210,16 +224,18 @@ std::optional<int> ScoreDrawer::barNumberY(Slot f, Slot bar, std::int64_t x, int
 void ScoreDrawer::DrawNotes(Slot f)
 {
     const Slot songLength = m_page.SongLength();
+    const score::PageLayout page = layout(f);
     for (int t = 1; t <= drawableTracks(); ++t) {
         const TrackRec& track = m_song.Tracks(t);
         const MelodyInk ink(*this, t);
-        for (Slot s = f; s <= f + (pageSlots() - 1); ++s) {
+        for (Slot s = f; s <= page.last(); ++s) {
             if (m_song.TrackVisibility(t) == kTrackHidden || s > songLength)
                 break;
             if (!track.holdsSlot(s))
                 continue;
+            const score::SlotPlace at = page.placeOf(s);
             for (const NoteRec& note : track.Slots(s).Notes)
-                if (!drawNote(note, SlotX(s, f)))
+                if (!drawNote(note, at.x, score::PageLayout::rowY(at.row)))
                     return;
         }
     }
@@ -228,8 +244,9 @@ void ScoreDrawer::DrawNotes(Slot f)
 void ScoreDrawer::DrawLyrics(Slot f)
 {
     const Slot songLength = m_page.SongLength();
+    const Slot last = layout(f).last();
     bool measured = false;
-    for (Slot s = f; s <= f + (pageSlots() - 1) && s <= songLength; ++s)
+    for (Slot s = f; s <= last && s <= songLength; ++s)
         if (m_song.Lyrics().holds(s))
             printLyrics(s, f, measured);
 }
@@ -240,14 +257,14 @@ void ScoreDrawer::DrawSlot(Slot s)
     if (s < 0 || s > m_page.SongLength())
         return;
     const Slot f = m_page.FirstVisibleSlot();
-    const std::int64_t x = SlotX(s, f);
+    const score::SlotPlace at = layout(f).placeOf(s);
     for (int t = 1; t <= drawableTracks(); ++t) {
         const TrackRec& track = m_song.Tracks(t);
         if (m_song.TrackVisibility(t) == kTrackHidden || !track.holdsSlot(s))
             continue;
         const MelodyInk ink(*this, t);
         for (const NoteRec& note : track.Slots(s).Notes)
-            if (!drawNote(note, x))
+            if (!drawNote(note, at.x, score::PageLayout::rowY(at.row)))
                 return;
     }
     bool measured = false;
@@ -293,14 +310,14 @@ int ScoreDrawer::drawableTracks() const
     return std::min(m_song.TrackCount, static_cast<int>(m_song.TrackList.size()));
 }
 
-bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x)
+bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x, std::int64_t rowY)
 {
     // A note's length is measured in quarter notes; with Division 0 (a header that passed
     // the format check, then a failed load left the old grid) it cannot be, and the
     // drawing routine ends here as at any run-time failure.
     if (m_song.Division == 0)
         return false;
-    const std::int64_t y = heightOf(note.Pitch, m_song.OctaveShift);
+    const std::int64_t y = rowY + heightOf(note.Pitch, m_song.OctaveShift);
     printAt(x, y, NoteGlyph(note.Pitch, note.Time, m_song.Division));
     return true;
 }
@@ -315,21 +332,25 @@ void ScoreDrawer::printLyrics(Slot s, Slot f, bool& measured)
         placeLyrics(f);
         measured = true;
     }
-    const std::int64_t x = SlotX(s, f);
+    const score::PageLayout page = layout(f);
+    const score::SlotPlace at = page.placeOf(s);
+    const std::int64_t top = score::PageLayout::rowY(at.row) + score::kLyricY;
     if (column.empty())
-        printAt(x, score::kLyricY, std::string()); // a slot without lyrics prints its empty text
+        printAt(at.x, top, std::string()); // a slot without lyrics prints its empty text
     // Off the page a slot has no neighbours to make room for.
     const std::int64_t line = s >= f && s - f < static_cast<Slot>(m_lyricLines.size())
         ? m_lyricLines[static_cast<std::size_t>(s - f)]
         : 0;
+    // A row with another below it has room for so many lines; the last runs on to the view's edge.
+    const std::int64_t room =
+        page.lastRow(at.row) ? std::numeric_limits<std::int64_t>::max() : score::kLyricLinesPerRow;
     const int colour = m_canvas.foreColor();
     const bool marking = s == m_song.Current() && colour == kLightRed;
-    for (std::size_t k = 0; k < column.size(); ++k) {
+    for (std::size_t k = 0; k < column.size() && line + static_cast<std::int64_t>(k) < room; ++k) {
         const int wanted = marking && k != m_song.Sheet.CurrentPart ? kBlack : colour;
         if (m_canvas.foreColor() != wanted)
             m_canvas.setForeColor(wanted);
-        const std::int64_t y = score::kLyricY + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight;
-        printAt(x, y, column[k].text);
+        printAt(at.x, top + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight, column[k].text);
     }
     if (m_canvas.foreColor() != colour)
         m_canvas.setForeColor(colour);
@@ -338,17 +359,21 @@ void ScoreDrawer::printLyrics(Slot s, Slot f, bool& measured)
 
 void ScoreDrawer::placeLyrics(Slot f)
 {
-    // Left to right, each column's syllables start on the first line where every one of
-    // them clears the ink of the syllables already placed on its line: a wide syllable
+    // Row by row, left to right, each column's syllables start on the first line where every
+    // one of them clears the ink of the syllables already placed on its line: a wide syllable
     // sends its right neighbour down a line, and the next column comes back up.
     m_lyricLines.clear();
-    const Slot last = std::min<Slot>(f + (pageSlots() - 1), m_page.SongLength());
-    std::vector<std::int64_t> inkEnds; // per line, where the last syllable placed on it ends
+    const score::PageLayout page = layout(f);
+    const Slot last = std::min<Slot>(page.last(), m_page.SongLength());
+    std::vector<std::int64_t> inkEnds; // per line of the row, where the last syllable placed on it ends
     for (Slot s = f; s <= last; ++s) {
+        const score::SlotPlace at = page.placeOf(s);
+        if (s == page.rowFirst(at.row))
+            inkEnds.clear();
         std::size_t line = 0;
         if (m_song.Lyrics().holds(s)) {
             const std::span<const LyricEvent> column = m_song.Lyrics().column(s);
-            const std::int64_t x = SlotX(s, f);
+            const std::int64_t x = at.x;
             std::vector<int> widths;
             widths.reserve(column.size());
             for (const LyricEvent& syllable : column)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "PageLayout.h"
 #include "model/Song.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ constexpr std::int64_t WidthForColumns(int columns)
     return kFirstColumnX + std::int64_t{columns - 1} * kColumnWidth + kColumnInk;
 }
 static_assert(WidthForColumns(kPageSlots) == kViewWidth);
+static_assert(kRowHeight == kViewHeight, "the starting view shows one row");
+static_assert(kLyricY + kLyricLinesPerRow * kLyricLineHeight <= kRowHeight);
 // The columns a view `widthTwips` wide shows: 14 at 7575 twips. The window is never made
 // narrower than kMinPageSlots columns need, so that is the least it reports.
 int ColumnsThatFit(std::int64_t widthTwips);
@@ -76,15 +79,17 @@ public:
     // True once a song has loaded: its notes and lyrics are drawn, whether or not it can play.
     virtual bool SongOpen() const = 0;
     virtual Slot SongLength() const = 0;
-    // The columns the page shows, at least kMinPageSlots; it turns by pageTurnOf of them.
+    // The columns each row of the page shows, at least kMinPageSlots.
     virtual int PageSlots() const { return score::kPageSlots; }
+    // The rows the page shows, one under another, at least one.
+    virtual int PageRows() const { return 1; }
     // The view's width in twips: the staves reach its right edge, past the last column.
     virtual std::int64_t ViewWidth() const { return score::kViewWidth; }
     // The bar lines and numbers DrawStaff draws on the page that starts at first.
     virtual std::vector<BarMark> BarsBetween(Slot /*first*/, Slot /*last*/) const { return {}; }
 };
 
-// Column position of slot s on the page that starts at f, in twips.
+// Column position of slot s in a row that starts at f, in twips.
 std::int64_t SlotX(Slot s, Slot f);
 // Height in twips at which a note of pitch p is drawn with the given octave shift; a
 // shift so large that the height leaves int is a run-time failure.
@@ -111,11 +116,14 @@ public:
     // whose length cannot be measured (Division 0) ends the routine that draws it.
 
     Canvas& canvas() { return m_canvas; }
-    int pageSlots() const { return m_page.PageSlots(); }
-    int pageTurn() const { return score::pageTurnOf(m_page.PageSlots()); }
-    // The lyric line (0 the first) each column of the page starts its syllables on, as the
-    // lyrics were last drawn: a syllable wider than its column pushes the next column's
-    // syllables down a line, so that no two texts are drawn over each other.
+    // The page that starts at f, as the view's size lays it out.
+    score::PageLayout layout(Slot f) const { return {m_page.PageSlots(), m_page.PageRows(), f}; }
+    // The page the scroll bar shows.
+    score::PageLayout layout() const { return layout(m_page.FirstVisibleSlot()); }
+    Slot pageTurn() const { return layout().turn(); }
+    // The lyric line (0 the first) each slot of the page starts its syllables on, as the
+    // lyrics were last drawn: within a row, a syllable wider than its column pushes the
+    // next column's syllables down a line, so that no two texts are drawn over each other.
     const std::vector<int>& LyricLines() const { return m_lyricLines; }
 
 private:
@@ -133,17 +141,18 @@ private:
     };
 
     int drawableTracks() const;
-    void drawBars(Slot f);
+    // The bar lines and numbers of one row.
+    void drawBars(const score::PageLayout& page, int row);
     // False when the note cannot be drawn and the routine must end.
-    bool drawNote(const NoteRec& note, std::int64_t x);
+    bool drawNote(const NoteRec& note, std::int64_t x, std::int64_t rowY);
     // The syllables of slot s on the page that starts at f; measures the page's lyrics
     // first unless `measured` says it has been done since the song last changed.
     void printLyrics(Slot s, Slot f, bool& measured);
     // Fills m_lyricLines for the page that starts at f; the lyric font must be set.
     void placeLyrics(Slot f);
-    // Where a bar number at x, `width` wide, clears the notes at the bar's start; none
-    // when no place above the treble staff does.
-    std::optional<int> barNumberY(Slot f, Slot bar, std::int64_t x, int width);
+    // Where, within its row, a bar number at x, `width` wide, clears the notes at the bar's
+    // start; none when no place above the treble staff does.
+    std::optional<int> barNumberY(const score::PageLayout& page, int row, Slot bar, std::int64_t x, int width);
     void printAt(std::int64_t x, std::int64_t y, const std::string& text);
 
     const Song& m_song;

@@ -14,26 +14,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tw::ui {
-
-namespace {
-
-// Far beyond any page, yet well inside Slot: a press is never that far off.
-constexpr double kFarTwips = 1e15;
-
-} // namespace
-
-std::optional<Slot> ColumnAt(double xTwips, Slot f)
-{
-    if (!std::isfinite(xTwips))
-        return std::nullopt;
-    // nearbyint rounds in the current mode, which the program leaves at halves to even.
-    const double offset = std::clamp(std::nearbyint(xTwips - score::kFirstColumnX), -kFarTwips, kFarTwips);
-    return static_cast<Slot>(offset) / score::kColumnWidth + f;
-}
 
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots)
 {
@@ -110,10 +93,11 @@ void LyricEntry::makeCurrent(Slot s, std::size_t part)
     const Slot f = m_page.FirstVisibleSlot();
     // Where the slot is off the page, the page turns to show it in its third column, as
     // Add Lyric's jump leaves it.
-    constexpr Slot kBack = score::kPageSlots - score::kPageTurn;
+    const score::PageLayout page = m_page.layout();
+    const Slot back = page.slotCount() - page.turn();
     Slot wanted = f;
-    if (s < f || s > f + m_page.drawer().pageTurn())
-        wanted = std::clamp<Slot>(s - kBack, 0, m_scrollBar.maximum());
+    if (s < f || s > f + page.turn())
+        wanted = std::clamp<Slot>(s - back, 0, m_scrollBar.maximum());
     if (wanted != f)
         m_scrollBar.setValue(static_cast<int>(wanted)); // its handler redraws the page
     else
@@ -171,7 +155,7 @@ void LyricEntry::addLyric()
         m_song.Sheet.CurrentPart = 0;
         if (m_jumpOption()) {
             const Slot f = m_page.FirstVisibleSlot();
-            const JumpEnd end = JumpToNextNote(m_song, current, f, last, m_page.PageSlots());
+            const JumpEnd end = JumpToNextNote(m_song, current, f, last, static_cast<int>(m_page.layout().slotCount()));
             m_song.Current() = end.current;
             // One page turn straight to where the walk would end; the scroll bar's handler
             // redraws that page.
@@ -214,23 +198,23 @@ void LyricEntry::clearLyric()
         m_page.redrawPage();
 }
 
-std::optional<Slot> LyricEntry::slotUnder(double xTwips) const
+std::optional<Slot> LyricEntry::slotUnder(double xTwips, double yTwips) const
 {
-    const std::optional<Slot> c = ColumnAt(xTwips, m_page.FirstVisibleSlot());
+    const std::optional<Slot> c = m_page.layout().hitTest(xTwips, yTwips);
     // Left of the first column or past the song's end there is no slot to select or play.
     if (!c || *c < 0 || *c > lastSlot())
         return std::nullopt;
     return c;
 }
 
-void LyricEntry::mousePressed(Qt::MouseButton button, double xTwips)
+void LyricEntry::mousePressed(Qt::MouseButton button, double xTwips, double yTwips)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     // Selecting needs a song; hearing it needs a player that can play it.
     if (!m_song.Lyrics().created() || (button == Qt::LeftButton && !m_player.Playable()))
         return;
-    const std::optional<Slot> c = slotUnder(xTwips);
+    const std::optional<Slot> c = slotUnder(xTwips, yTwips);
     if (!c)
         return;
     if (button == Qt::LeftButton)

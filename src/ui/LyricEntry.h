@@ -18,24 +18,18 @@ namespace tw::ui {
 
 class PageView;
 
-// The slot under a mouse x position (twips in the score view) on the page that starts at
-// f: x - 600 rounded to a whole number, halves to even, then divided by 500 dropping the
-// fraction (toward zero). So x 101..1099 gives f, 1100 gives f + 1 and x <= 100 gives f - 1
-// or less. Nothing for a position that is not a number.
-std::optional<Slot> ColumnAt(double xTwips, Slot f);
-
 // Where Add Lyric's jump to the next note ends, and the page it leaves shown.
 struct JumpEnd {
     Slot current;
     Slot firstVisible;
 };
 
-// The jump from `current` (below songLength) with a page of `pageSlots` columns starting at
-// f: the first later slot where the melody has a note when the song has a melody, otherwise
-// where a shown track (visibility 1) has a note; songLength when none has. The page is the
+// The jump from `current` (below songLength) with a page of `pageSlots` slots (all its
+// rows' columns) starting at f: the first later slot where the melody has a note when the
+// song has a melody, otherwise where a shown track (visibility 1) has a note; songLength when none has. The page is the
 // one a slot-by-slot walk would leave: each time the slot examined passes the page's last
-// column (f + pageSlots - 1) the page moves to start two slots before it, so it turns by
-// pageSlots - 2 (12 at the starting size) with that slot in its third column.
+// slot (f + pageSlots - 1) the page moves to start two slots before it, so it turns by
+// pageSlots - 2 (12 at the starting size) with that slot in its first row's third column.
 JumpEnd JumpToNextNote(const Song& song, Slot current, Slot f, Slot songLength, int pageSlots);
 
 class EditHistory;
@@ -48,7 +42,8 @@ public:
 
     void addLyric();   // Command1, or Enter
     void clearLyric(); // Command2
-    void mousePressed(Qt::MouseButton button, double xTwips);
+    // A press at (x, y) twips in the score view.
+    void mousePressed(Qt::MouseButton button, double xTwips, double yTwips);
 
     // An audition plays while the window goes on; a load, a save, Exit, the transport's
     // Play or a new audition ends it first: the player stops and its From and To are put back.
@@ -67,8 +62,8 @@ private:
     void audition(Slot c);
     void endAudition();
     void select(Slot c);
-    // The slot under x on the shown page, when it is a slot of the song.
-    std::optional<Slot> slotUnder(double xTwips) const;
+    // The slot under (x, y) on the shown page, when it is a slot of the song.
+    std::optional<Slot> slotUnder(double xTwips, double yTwips) const;
     // The last slot lyrics can go to: the player's SongLength, within the lyric array.
     Slot lastSlot() const;
     bool markOnPage() const;

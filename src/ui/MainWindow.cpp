@@ -236,7 +236,7 @@ void MainWindow::buildControls()
     connect(m_addLyric, &QPushButton::clicked, this, &MainWindow::addLyric);
     connect(m_clearLyric, &QPushButton::clicked, this, &MainWindow::clearLyric);
     connect(m_picture, &ScoreView::mousePressed, this,
-        [this](Qt::MouseButton button, double xTwips, double) { pictureMousePressed(button, xTwips); });
+        [this](Qt::MouseButton button, double xTwips, double yTwips) { pictureMousePressed(button, xTwips, yTwips); });
     connect(m_picture, &ScoreView::surfaceReset, this, &MainWindow::surfaceReset);
 }
 
@@ -288,7 +288,7 @@ void MainWindow::remember()
 
 void MainWindow::surfaceReset()
 {
-    m_page->setPageSlots(m_picture->columns());
+    m_page->setPageSlots(m_picture->columns(), m_picture->rows());
     m_page->setViewWidth(m_picture->widthTwips());
     m_page->redrawPage();
 }
@@ -868,9 +868,9 @@ void MainWindow::addLyric()
     showPosition();
 }
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
-void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips)
+void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips, double yTwips)
 {
-    m_entry->mousePressed(button, xTwips);
+    m_entry->mousePressed(button, xTwips, yTwips);
     m_lyricsPanel->updateCount();
     showPosition();
 }

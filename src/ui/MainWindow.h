@@ -137,7 +137,8 @@ public slots:
     void save();
     void addLyric();   // Command1, or Enter
     void clearLyric(); // Command2
-    void pictureMousePressed(Qt::MouseButton button, double xTwips);
+    // A press with no height given is at the top of the first row.
+    void pictureMousePressed(Qt::MouseButton button, double xTwips, double yTwips = 0);
     void rewindPressed(bool& cancel);
     void playPressed();
     void stopPressed();

@@ -2,7 +2,6 @@
 // numbers expect the score's characters.
 #include "MusicFont.h"
 
-#include "score/ScoreDrawer.h"
 
 #include <QFontInfo>
 
@@ -141,12 +140,12 @@ std::optional<MusicFont::Glyph> MusicFont::glyph(char c) const
     return m_glyphs[i];
 }
 
-double MusicFont::baselineY(char c, int y) const
+double MusicFont::baselineY(char c, int y, Staff staff) const
 {
     const std::optional<Glyph> g = glyph(c);
     double baseline = y + (g ? g->dy : 0.0);
     const bool staffOrClef = c == '=' || c == '&' || c == '?';
-    if (staffOrClef && y >= score::kBassY)
+    if (staffOrClef && staff == Staff::Bass)
         baseline -= kBassRaise;
     return baseline;
 }

@@ -2,6 +2,8 @@
 // in for the score's characters) with where each glyph goes, and the lyric font "Arial".
 #pragma once
 
+#include "score/Canvas.h"
+
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
@@ -42,10 +44,10 @@ public:
     // The score characters ("=", "&", "?", "x", "e", "q", "h", "w", ".", "#", " "); nullopt
     // for any other.
     std::optional<Glyph> glyph(char c) const;
-    // Where the baseline of `c` printed at y goes. The bass staff (a staff segment printed
-    // at the bass staff's height or below) and its clef sit higher than their print
-    // positions say, so that the notes the drawing puts there meet their lines and spaces.
-    double baselineY(char c, int y) const;
+    // Where the baseline of `c` printed at y goes. The bass staff's segments and its clef
+    // sit higher than their print positions say, so that the notes the drawing puts there
+    // meet their lines and spaces; `staff` says which staff a segment or clef belongs to.
+    double baselineY(char c, int y, Staff staff) const;
 
     const QRawFont& rawFont() const { return m_raw; }
     const QFont& lyricFont() const { return m_lyric; }

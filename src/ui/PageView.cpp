@@ -35,11 +35,18 @@ std::vector<BarMark> PageView::BarsBetween(Slot first, Slot last) const
     return BarMarks(m_song, first, std::min(last, m_song.SongLength));
 }
 
-void PageView::setPageSlots(int columns)
+void PageView::setPageSlots(int columns, int rows)
 {
     m_pageSlots = std::max(columns, score::kMinPageSlots);
+    m_pageRows = std::max(rows, 1);
     if (SongOpen())
-        m_scrollBar.setPageStep(score::pageTurnOf(m_pageSlots));
+        m_scrollBar.setPageStep(pageStep());
+}
+
+int PageView::pageStep() const
+{
+    // The scroll bar counts in int; no view is tall and wide enough to pass it.
+    return static_cast<int>(std::min<Slot>(layout().turn(), std::numeric_limits<int>::max()));
 }
 
 void PageView::redrawPage()
@@ -84,7 +91,7 @@ void PageView::setUpScrollBar(Slot songLength)
     m_scrollBar.setMinimum(0);
     m_scrollBar.setMaximum(static_cast<int>(maximum));
     m_scrollBar.setSingleStep(1);
-    m_scrollBar.setPageStep(score::pageTurnOf(m_pageSlots));
+    m_scrollBar.setPageStep(pageStep());
     m_scrollBar.setValue(0);
 }
 

@@ -20,9 +20,9 @@ void playFromSlot(SequencerPlayer& player, PageView& page, QScrollBar& scrollBar
     s = std::clamp<Slot>(s, 0, player.SongLength());
     // Following turns pages only at the page turns it passes, so the play starts on a page
     // that shows s; the scroll handler redraws it and sets From to its first slot.
-    const Slot f = page.FirstVisibleSlot();
-    if (s < f || s >= f + page.PageSlots()) {
-        const Slot turn = page.drawer().pageTurn();
+    const score::PageLayout shown = page.layout();
+    if (!shown.shows(s)) {
+        const Slot turn = shown.turn();
         scrollBar.setValue(static_cast<int>(std::min<Slot>(s - s % turn, scrollBar.maximum())));
     }
     player.setFrom(s);

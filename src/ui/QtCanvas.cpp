@@ -69,7 +69,7 @@ void QtCanvas::print(int x, int y, const std::string& text)
         return;
     switch (m_font) {
     case CanvasFont::Music:
-        printMusic(painter, x, y, text);
+        printMusic(painter, x, y, text, Staff::Treble);
         break;
     case CanvasFont::Lyric:
         printText(painter, m_fonts.lyricFont(), x, y, text);
@@ -78,6 +78,17 @@ void QtCanvas::print(int x, int y, const std::string& text)
         printText(painter, m_fonts.barNumberFont(), x, y, text);
         break;
     }
+    painter.end();
+    painted();
+}
+
+void QtCanvas::printStaff(int x, int y, const std::string& text, Staff staff)
+{
+    // Staves and clefs are music whatever font was set last.
+    QPainter painter;
+    if (text.empty() || !beginPainting(painter))
+        return;
+    printMusic(painter, x, y, text, staff);
     painter.end();
     painted();
 }
@@ -95,7 +106,7 @@ void QtCanvas::line(int x1, int y1, int x2, int y2)
     painted();
 }
 
-void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& text) const
+void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& text, Staff staff) const
 {
     if (!m_fonts.rawFont().isValid())
         return;
@@ -108,7 +119,7 @@ void QtCanvas::printMusic(QPainter& painter, int x, int y, const std::string& te
         if (!g)
             continue;
         if (g->codePoint != 0)
-            painter.fillPath(g->outline.translated(pen + g->dx, m_fonts.baselineY(c, y)), colour);
+            painter.fillPath(g->outline.translated(pen + g->dx, m_fonts.baselineY(c, y, staff)), colour);
         pen += g->advance;
     }
 }

@@ -30,6 +30,7 @@ public:
     // y is the top of the character cell: a lyric's baseline is y plus the font's ascent;
     // the music glyphs go where the music font's table puts them.
     void print(int x, int y, const std::string& text) override;
+    void printStaff(int x, int y, const std::string& text, Staff staff) override;
     void line(int x1, int y1, int x2, int y2) override;
     int textWidth(const std::string& text) const override;
 
@@ -47,7 +48,7 @@ public:
     static QColor paletteColour(int colour);
 
 private:
-    void printMusic(QPainter& painter, int x, int y, const std::string& text) const;
+    void printMusic(QPainter& painter, int x, int y, const std::string& text, Staff staff) const;
     void printText(QPainter& painter, const QFont& font, int x, int y, const std::string& text) const;
     // A painter on the image whose unit is a twip, or nothing when there is no image.
     bool beginPainting(QPainter& painter);

@@ -50,9 +50,19 @@ std::int64_t ScoreView::widthTwips() const
     return std::llround(width() * m_canvas.twipsPerPixel());
 }
 
+std::int64_t ScoreView::heightTwips() const
+{
+    return std::llround(height() * m_canvas.twipsPerPixel());
+}
+
 int ScoreView::columns() const
 {
     return score::ColumnsThatFit(widthTwips());
+}
+
+int ScoreView::rows() const
+{
+    return score::RowsThatFit(heightTwips());
 }
 
 void ScoreView::makeImage()

@@ -1,5 +1,5 @@
-// The score view `Picture1`: 7575 x 4215 twips at the start and as large as the window
-// makes it, showing a backing image the score is drawn into at its zoom; it reports mouse
+// The score view `Picture1`: 7575 x 4215 twips (one row of the score) at the start and as
+// large as the window makes it, showing a backing image the score is drawn into at its zoom; it reports mouse
 // presses in twips and wheel turns in notches.
 #pragma once
 
@@ -33,9 +33,12 @@ public:
     // 1.0 at actual size. A new zoom makes the image anew (see surfaceReset).
     void setZoom(double zoom);
     double zoom() const { return m_canvas.zoom(); }
-    // The view's width in twips at its zoom, and the slot columns that fit in it.
+    // The view's width and height in twips at its zoom, and the slot columns and the rows of
+    // them that fit in it.
     std::int64_t widthTwips() const;
+    std::int64_t heightTwips() const;
     int columns() const;
+    int rows() const;
 
     QSize sizeHint() const override;
 

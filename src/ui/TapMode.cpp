@@ -208,8 +208,7 @@ void TapMode::endPass()
 
 void TapMode::drawSlot(Slot s)
 {
-    const Slot f = m_page.FirstVisibleSlot();
-    if (s >= f && s < f + m_page.PageSlots())
+    if (m_page.layout().shows(s))
         m_page.drawer().DrawSlot(s);
 }
 

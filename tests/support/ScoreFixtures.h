@@ -15,7 +15,8 @@ struct FixedPage : ScorePage {
     Slot first = 0;
     bool songOpen = true;
     Slot songLength = 0;
-    int pageSlots = score::kPageSlots;
+    int pageSlots = score::kPageSlots; // columns in each row
+    int pageRows = 1;
     std::int64_t viewWidth = score::kViewWidth;
     const Song* barsOf = nullptr; // the song whose bars are drawn; none when null
 
@@ -23,6 +24,7 @@ struct FixedPage : ScorePage {
     bool SongOpen() const override { return songOpen; }
     Slot SongLength() const override { return songLength; }
     int PageSlots() const override { return pageSlots; }
+    int PageRows() const override { return pageRows; }
     std::int64_t ViewWidth() const override { return viewWidth; }
     std::vector<BarMark> BarsBetween(Slot from, Slot to) const override
     {

@@ -30,35 +30,9 @@
 namespace tw::test {
 namespace {
 
-using ui::ColumnAt;
 using ui::JumpEnd;
 using ui::JumpToNextNote;
 using ui::MainWindow;
-
-TEST(ColumnAt, RoundsHalvesToEvenThenDividesTowardZero)
-{
-    const struct {
-        double x;
-        Slot column; // from the page start
-    } cases[] = {
-        {101, 0}, {600, 0}, {1099, 0}, {1099.4, 0},
-        {1099.5, 1}, // 499.5 rounds to 500
-        {1100, 1}, {1599.5, 2}, // 999.5 rounds to 1000
-        {1600.5, 2},            // 1000.5 rounds to 1000
-        {101.5, 0},             // -498.5 rounds to -498
-        {100.5, -1},            // -499.5 rounds to -500
-        {100, -1}, {0, -1}, {-400, -2}, {7575, 13},
-    };
-    for (const auto& c : cases) {
-        for (const Slot f : {Slot{0}, Slot{24}}) {
-            SCOPED_TRACE(testing::Message() << "x " << c.x << ", page at " << f);
-            EXPECT_EQ(ColumnAt(c.x, f), c.column + f);
-        }
-    }
-    EXPECT_EQ(ColumnAt(std::nan(""), 0), std::nullopt);
-    EXPECT_EQ(ColumnAt(std::numeric_limits<double>::infinity(), 0), std::nullopt);
-    EXPECT_LT(*ColumnAt(-1e300, 0), 0) << "far off, and no overflow";
-}
 
 // Add Lyric's jump as written: slot by slot, turning the page whenever the slot examined
 // passes the page's last column.

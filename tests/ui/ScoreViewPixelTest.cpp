@@ -145,6 +145,26 @@ TEST_P(StaffPixels, TenLinesOnTheirRowsFromEdgeToEdge)
     }
 }
 
+TEST_P(StaffPixels, ASecondRowsLinesLieOneRowBelowTheFirstRows)
+{
+    const double dpr = GetParam();
+    QImage image(QSize(qRound(505 * dpr), qRound(2 * 281 * dpr)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    FixedPage page;
+    page.pageRows = 2;
+    const Song song;
+    QtCanvas canvas(image, *s_fonts);
+    ScoreDrawer(song, canvas, page).DrawStaff();
+    std::vector<double> expected = expectedLineRows(dpr);
+    for (double row : expectedLineRows(dpr))
+        expected.push_back(row + devicePixels(score::kRowHeight, dpr));
+    const std::vector<double> runs = inkRunCentres(image, static_cast<int>(devicePixels(3000, dpr)));
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_NEAR(runs[i], expected[i], 0.6 * dpr) << "line " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, StaffPixels, testing::Values(1.0, 2.0, 3.0));
 
 struct WideStaffCase {

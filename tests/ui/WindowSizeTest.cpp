@@ -1,5 +1,5 @@
-// The window that fits the work: as many columns as the score view has room for at its
-// zoom, and every rule that counts columns (the trough's page step, the red mark's range,
+// The window that fits the work: as many columns and rows as the score view has room for
+// at its zoom, and every rule that counts slots (the trough's page step, the red mark's range,
 // Add Lyric's re-scroll, playback's page turns) following from them; the zoom steps; and
 // the size, place and zoom remembered for the next run.
 #include "UiTestSupport.h"
@@ -27,7 +27,7 @@ namespace {
 
 using ui::MainWindow;
 
-constexpr Slot kLength = 400;
+constexpr Slot kLength = 1000; // two page turns even at half size in a tall view
 
 class WindowSizeTest : public ::testing::Test {
 protected:
@@ -92,15 +92,20 @@ TEST_F(WindowSizeTest, TheColumnsShownSetThePageAndItsStep)
         resizeScoreTo(c.width);
         zoomTo(c.zoom);
         EXPECT_EQ(window->page().PageSlots(), c.columns);
-        EXPECT_EQ(window->scrollBar()->pageStep(), c.columns - 2);
+        // The view's height holds one row but at half size, where it holds two or more.
+        const int rows = window->picture()->rows();
+        EXPECT_EQ(rows == 1, c.zoom >= 1.0);
+        EXPECT_EQ(window->page().PageRows(), rows);
+        const int shown = c.columns * rows;
+        EXPECT_EQ(window->scrollBar()->pageStep(), shown - 2);
 
         const Slot f = 20;
         window->scrollBar()->setValue(f);
-        for (const auto& [current, marked] : {std::pair{f + c.columns - 2, true}, {f + c.columns - 1, false}}) {
+        for (const auto& [current, marked] : {std::pair{f + shown - 2, true}, {f + shown - 1, false}}) {
             song.Current() = current;
             canvas.forget();
             window->menuItem("RefreshWindow")->trigger();
-            EXPECT_EQ(notesDrawn(), static_cast<std::size_t>(c.columns));
+            EXPECT_EQ(notesDrawn(), static_cast<std::size_t>(shown));
             EXPECT_EQ(canvas.printsWith("\" q\" c12").size(), marked ? 1u : 0u) << "current " << current;
         }
     }
@@ -144,7 +149,7 @@ TEST_F(WindowSizeTest, TheStavesReachTheViewsRightEdgeAtEverySizeAndZoom)
     }
 }
 
-TEST_F(WindowSizeTest, AddLyricsJumpTurnsThePageByTheColumnsShownLessTwo)
+TEST_F(WindowSizeTest, AddLyricsJumpTurnsThePageByTheSlotsShownLessTwo)
 {
     openEveryNoteSong();
     for (const SizeCase& c : kSizes) {
@@ -152,15 +157,16 @@ TEST_F(WindowSizeTest, AddLyricsJumpTurnsThePageByTheColumnsShownLessTwo)
         resizeScoreTo(c.width);
         zoomTo(c.zoom);
         window->scrollBar()->setValue(0);
-        song.Current() = c.columns - 1; // the page's last column
+        const int shown = c.columns * window->picture()->rows();
+        song.Current() = shown - 1; // the page's last slot
         window->lyricBox()->setText("la");
         window->addLyricButton()->click();
-        EXPECT_EQ(song.Current(), c.columns);
-        EXPECT_EQ(window->scrollBar()->value(), c.columns - 2);
+        EXPECT_EQ(song.Current(), shown);
+        EXPECT_EQ(window->scrollBar()->value(), shown - 2);
     }
 }
 
-TEST_F(WindowSizeTest, PlaybackTurnsThePageByTheColumnsShownLessTwo)
+TEST_F(WindowSizeTest, PlaybackTurnsThePageByTheSlotsShownLessTwo)
 {
     openEveryNoteSong();
     for (const SizeCase& c : kSizes) {
@@ -170,12 +176,13 @@ TEST_F(WindowSizeTest, PlaybackTurnsThePageByTheColumnsShownLessTwo)
         window->scrollBar()->setValue(0);
         player.pressPlay();
         player.tick();
-        player.advanceTo(c.columns - 3);
+        const int turn = c.columns * window->picture()->rows() - 2;
+        player.advanceTo(turn - 1);
         EXPECT_EQ(window->scrollBar()->value(), 0);
         player.step();
-        EXPECT_EQ(window->scrollBar()->value(), c.columns - 2);
-        player.advanceTo(2 * (c.columns - 2));
-        EXPECT_EQ(window->scrollBar()->value(), 2 * (c.columns - 2));
+        EXPECT_EQ(window->scrollBar()->value(), turn);
+        player.advanceTo(2 * turn);
+        EXPECT_EQ(window->scrollBar()->value(), 2 * turn);
         player.pressStop();
     }
 }

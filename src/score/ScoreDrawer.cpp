@@ -350,7 +350,7 @@ void ScoreDrawer::printLyrics(Slot s, Slot f, bool& measured)
         const int wanted = marking && k != m_song.Sheet.CurrentPart ? kBlack : colour;
         if (m_canvas.foreColor() != wanted)
             m_canvas.setForeColor(wanted);
-        printAt(at.x, top + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight, column[k].text);
+        printSyllable(at.x, top + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight, column[k].text);
     }
     if (m_canvas.foreColor() != colour)
         m_canvas.setForeColor(colour);
@@ -377,7 +377,7 @@ void ScoreDrawer::placeLyrics(Slot f)
             std::vector<int> widths;
             widths.reserve(column.size());
             for (const LyricEvent& syllable : column)
-                widths.push_back(m_canvas.textWidth(syllable.text));
+                widths.push_back(syllableWidth(syllable.text));
             const auto clear = [&](std::size_t from) {
                 for (std::size_t k = 0; k < column.size() && from + k < inkEnds.size(); ++k)
                     if (inkEnds[from + k] + score::kLyricGap > x)
@@ -394,6 +394,44 @@ void ScoreDrawer::placeLyrics(Slot f)
         }
         m_lyricLines.push_back(static_cast<int>(line));
     }
+}
+
+namespace {
+
+// The bars a syllable's break mark is drawn as: 2 for a new screen, 1 for a new line.
+int breakBars(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    return text.front() == '\\' ? 2 : text.front() == '/' ? 1 : 0;
+}
+
+} // namespace
+
+void ScoreDrawer::printSyllable(std::int64_t x, std::int64_t y, const std::string& text)
+{
+    const int bars = breakBars(text);
+    if (bars == 0) {
+        printAt(x, y, text);
+        return;
+    }
+    // Bars as high as a capital, clear of the line above and below.
+    constexpr int kBarTop = 50;
+    constexpr int kBarBottom = 190;
+    constexpr int kBarSpacing = 25;
+    for (int b = 0; b < bars; ++b) {
+        const std::int64_t barX = x + 10 + std::int64_t{b} * kBarSpacing;
+        if (fitsInt(barX) && fitsInt(y + kBarBottom))
+            m_canvas.line(static_cast<int>(barX), static_cast<int>(y + kBarTop), static_cast<int>(barX),
+                static_cast<int>(y + kBarBottom));
+    }
+    printAt(x + std::int64_t{bars} * score::kBreakBarWidth, y, text.substr(1));
+}
+
+int ScoreDrawer::syllableWidth(const std::string& text) const
+{
+    const int bars = breakBars(text);
+    return bars * score::kBreakBarWidth + m_canvas.textWidth(bars > 0 ? text.substr(1) : text);
 }
 
 void ScoreDrawer::printAt(std::int64_t x, std::int64_t y, const std::string& text)

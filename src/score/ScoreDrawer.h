@@ -23,6 +23,10 @@ constexpr int kLyricY = 3500;
 constexpr int kLyricLineHeight = 230; // between the syllables of one slot, stacked
 // Kept clear between two syllables on one lyric line, so that neighbours read as two words.
 constexpr int kLyricGap = 60;
+// The marks karaoke players read before a syllable, "\\" (a new screen) and "/" (a new line),
+// are drawn as small bars before its text, which keeps them: one bar for a line, two for a
+// screen, each this wide with its space.
+constexpr int kBreakBarWidth = 50;
 // A bar number's cell in its 9 point font, and what it keeps clear of a note head.
 constexpr int kBarNumberHeight = 210;
 constexpr int kBarNumberClearance = 30;
@@ -148,6 +152,10 @@ private:
     // The syllables of slot s on the page that starts at f; measures the page's lyrics
     // first unless `measured` says it has been done since the song last changed.
     void printLyrics(Slot s, Slot f, bool& measured);
+    // One syllable with its text's top-left at (x, y): its break mark as bars, then the rest.
+    void printSyllable(std::int64_t x, std::int64_t y, const std::string& text);
+    // Its width as printSyllable draws it, in the lyric font.
+    int syllableWidth(const std::string& text) const;
     // Fills m_lyricLines for the page that starts at f; the lyric font must be set.
     void placeLyrics(Slot f);
     // Where, within its row, a bar number at x, `width` wide, clears the notes at the bar's

@@ -378,7 +378,9 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     EXPECT_EQ(song.Lyrics().nonEmpty(),
         (std::map<Slot, std::string>{{8, "\\A"}, {second, "las, ma\xEEtre"}}));
     const std::vector<std::string> page = sinceLastClear();
-    EXPECT_NE(std::find(page.begin(), page.end(), "print 4600 3500 \"\\A\" c0 lyric"), page.end());
+    // "\\" is drawn as two bars before the syllable's text.
+    for (const char* drawn : {"line 4610 3550 4610 3690 c0", "line 4635 3550 4635 3690 c0", "print 4700 3500 \"A\" c0 lyric"})
+        EXPECT_NE(std::find(page.begin(), page.end(), drawn), page.end()) << drawn;
     whileModal(window->songInfoDialog(), [&] { window->showSongInfo(); }, [&] {
         EXPECT_EQ(window->songInfoDialog().textBox(1)->text(), "Greensleeves");
         window->songInfoDialog().accept();

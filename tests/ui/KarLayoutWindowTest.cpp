@@ -84,7 +84,7 @@ TEST_F(KarLayoutWindowTest, ConvertedLayoutShowsEveryTrackAndSaysSo)
     const std::map<Slot, std::string> lyrics = {{2, "\\Hel"}, {4, "lo"}};
     EXPECT_EQ(song.Lyrics().nonEmpty(), lyrics);
     const auto& drawn = canvas.lines();
-    for (const char* lyric : {"print 1600 3500 \"\\Hel\" c0 lyric", "print 2600 3500 \"lo\" c0 lyric"})
+    for (const char* lyric : {"print 1700 3500 \"Hel\" c0 lyric", "print 2600 3500 \"lo\" c0 lyric"})
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), lyric), drawn.end()) << lyric;
 
     // Save writes the standard layout over the file; loaded again it needs no converting.

@@ -398,40 +398,53 @@ void ScoreDrawer::placeLyrics(Slot f)
 
 namespace {
 
-// The bars a syllable's break mark is drawn as: 2 for a new screen, 1 for a new line.
-int breakBars(const std::string& text)
+// The mark a syllable starts with: a new screen, a new line, or none.
+enum class BreakMark { None, Screen, Line };
+
+BreakMark breakMarkOf(const std::string& text)
 {
     if (text.empty())
-        return 0;
-    return text.front() == '\\' ? 2 : text.front() == '/' ? 1 : 0;
+        return BreakMark::None;
+    return text.front() == '\\' ? BreakMark::Screen : text.front() == '/' ? BreakMark::Line : BreakMark::None;
 }
 
 } // namespace
 
 void ScoreDrawer::printSyllable(std::int64_t x, std::int64_t y, const std::string& text)
 {
-    const int bars = breakBars(text);
-    if (bars == 0) {
+    const BreakMark mark = breakMarkOf(text);
+    if (mark == BreakMark::None) {
         printAt(x, y, text);
         return;
     }
-    // Bars as high as a capital, clear of the line above and below.
-    constexpr int kBarTop = 50;
-    constexpr int kBarBottom = 190;
-    constexpr int kBarSpacing = 25;
-    for (int b = 0; b < bars; ++b) {
-        const std::int64_t barX = x + 10 + std::int64_t{b} * kBarSpacing;
-        if (fitsInt(barX) && fitsInt(y + kBarBottom))
-            m_canvas.line(static_cast<int>(barX), static_cast<int>(y + kBarTop), static_cast<int>(barX),
-                static_cast<int>(y + kBarBottom));
+    // Within the height of a capital of the lyric font: a page for a new screen, a return
+    // arrow for a new line; neither reads as a letter.
+    const auto stroke = [&](int x1, int y1, int x2, int y2) {
+        if (fitsInt(x + 100) && fitsInt(y + 400))
+            m_canvas.line(static_cast<int>(x + x1), static_cast<int>(y + y1), static_cast<int>(x + x2),
+                static_cast<int>(y + y2));
+    };
+    if (mark == BreakMark::Screen) {
+        stroke(10, 140, 70, 140);
+        stroke(70, 140, 70, 330);
+        stroke(70, 330, 10, 330);
+        stroke(10, 330, 10, 140);
+        stroke(25, 200, 55, 200); // a page's lines of text
+        stroke(25, 260, 55, 260);
+    } else {
+        stroke(70, 150, 70, 290);
+        stroke(70, 290, 10, 290);
+        stroke(10, 290, 35, 265);
+        stroke(10, 290, 35, 315);
     }
-    printAt(x + std::int64_t{bars} * score::kBreakBarWidth, y, text.substr(1));
+    printAt(x + score::kBreakMarkWidth, y, text.substr(1));
 }
 
 int ScoreDrawer::syllableWidth(const std::string& text) const
 {
-    const int bars = breakBars(text);
-    return bars * score::kBreakBarWidth + m_canvas.textWidth(bars > 0 ? text.substr(1) : text);
+    if (breakMarkOf(text) == BreakMark::None)
+        return m_canvas.textWidth(text);
+    return score::kBreakMarkWidth + m_canvas.textWidth(text.substr(1));
 }
 
 void ScoreDrawer::printAt(std::int64_t x, std::int64_t y, const std::string& text)

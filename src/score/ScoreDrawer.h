@@ -24,9 +24,9 @@ constexpr int kLyricLineHeight = 230; // between the syllables of one slot, stac
 // Kept clear between two syllables on one lyric line, so that neighbours read as two words.
 constexpr int kLyricGap = 60;
 // The marks karaoke players read before a syllable, "\\" (a new screen) and "/" (a new line),
-// are drawn as small bars before its text, which keeps them: one bar for a line, two for a
-// screen, each this wide with its space.
-constexpr int kBreakBarWidth = 50;
+// are drawn as small symbols before its text, which keeps them: a page and a return arrow,
+// each this wide with its space.
+constexpr int kBreakMarkWidth = 100;
 // A bar number's cell in its 9 point font, and what it keeps clear of a note head.
 constexpr int kBarNumberHeight = 210;
 constexpr int kBarNumberClearance = 30;
@@ -152,7 +152,7 @@ private:
     // The syllables of slot s on the page that starts at f; measures the page's lyrics
     // first unless `measured` says it has been done since the song last changed.
     void printLyrics(Slot s, Slot f, bool& measured);
-    // One syllable with its text's top-left at (x, y): its break mark as bars, then the rest.
+    // One syllable with its text's top-left at (x, y): its break mark as a symbol, then the rest.
     void printSyllable(std::int64_t x, std::int64_t y, const std::string& text);
     // Its width as printSyllable draws it, in the lyric font.
     int syllableWidth(const std::string& text) const;

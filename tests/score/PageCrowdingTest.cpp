@@ -164,9 +164,9 @@ TEST(CrowdedLyrics, SyllablesThatFitTheirColumnsStayOnTheFirstLine)
         EXPECT_EQ(p.y, score::kLyricY) << p;
 }
 
-// The marks players read, "\\" for a new screen and "/" for a new line, are drawn as two bars
-// and one before the syllable's text, and take their room in making room.
-TEST(CrowdedLyrics, BreakMarksAreDrawnAsBarsBeforeTheText)
+// The marks players read, "\\" for a new screen and "/" for a new line, are drawn as a page
+// and a return arrow before the syllable's text, and take their room in making room.
+TEST(CrowdedLyrics, BreakMarksAreDrawnAsSymbolsBeforeTheText)
 {
     const Song song = makeSong(3, kQuarter, 1, {}, {{0, "\\Some"}, {1, "/la"}, {2, "la"}});
     FixedPage page;
@@ -176,15 +176,19 @@ TEST(CrowdedLyrics, BreakMarksAreDrawnAsBarsBeforeTheText)
     const std::vector<Printed> lyrics = printed(canvas, "lyric");
     ASSERT_EQ(lyrics.size(), 4u);
     EXPECT_EQ(lyrics[0], (Printed{700, 3500, "Some", "lyric"}));
-    // Two bars and "Some" reach past slot 1's column: "/la" goes a line down.
-    EXPECT_EQ(lyrics[1], (Printed{1150, 3500 + score::kLyricLineHeight, "la", "lyric"}));
+    // The page and "Some" reach past slot 1's column: "/la" goes a line down.
+    EXPECT_EQ(lyrics[1], (Printed{1200, 3500 + score::kLyricLineHeight, "la", "lyric"}));
     EXPECT_EQ(lyrics[2], (Printed{1600, 3500, "la", "lyric"}));
-    std::vector<std::string> bars;
+    std::vector<std::string> strokes;
     for (const std::string& line : canvas.lines())
         if (line.starts_with("line "))
-            bars.push_back(line);
-    EXPECT_EQ(bars, (std::vector<std::string>{"line 610 3550 610 3690 c0", "line 635 3550 635 3690 c0",
-                        "line 1110 3780 1110 3920 c0"}));
+            strokes.push_back(line);
+    EXPECT_EQ(strokes, (std::vector<std::string>{
+                           "line 610 3640 670 3640 c0", "line 670 3640 670 3830 c0", "line 670 3830 610 3830 c0",
+                           "line 610 3830 610 3640 c0", "line 625 3700 655 3700 c0", "line 625 3760 655 3760 c0", // the page
+                           "line 1170 3880 1170 4020 c0", "line 1170 4020 1110 4020 c0",
+                           "line 1110 4020 1135 3995 c0", "line 1110 4020 1135 4045 c0", // the arrow
+                       }));
 }
 
 // --- Bar numbers ---------------------------------------------------------------------------

@@ -378,8 +378,8 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     EXPECT_EQ(song.Lyrics().nonEmpty(),
         (std::map<Slot, std::string>{{8, "\\A"}, {second, "las, ma\xEEtre"}}));
     const std::vector<std::string> page = sinceLastClear();
-    // "\\" is drawn as two bars before the syllable's text.
-    for (const char* drawn : {"line 4610 3550 4610 3690 c0", "line 4635 3550 4635 3690 c0", "print 4700 3500 \"A\" c0 lyric"})
+    // "\\" is drawn as a page before the syllable's text.
+    for (const char* drawn : {"line 4610 3640 4670 3640 c0", "print 4700 3500 \"A\" c0 lyric"})
         EXPECT_NE(std::find(page.begin(), page.end(), drawn), page.end()) << drawn;
     whileModal(window->songInfoDialog(), [&] { window->showSongInfo(); }, [&] {
         EXPECT_EQ(window->songInfoDialog().textBox(1)->text(), "Greensleeves");

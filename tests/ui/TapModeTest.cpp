@@ -137,7 +137,7 @@ TEST_F(TapModeTest, APassPlacesEachSyllableInTurnAndIsOneUndoStep)
     enter();
     // The pass replaces every lyric from its first tap on: nothing of an earlier one stays.
     EXPECT_EQ(lyrics(), (Lyrics{{8, "\\Twin"}}));
-    const std::vector<std::string> drawn = canvas.printsWith("print 4700 3500 "); // slot 8's lyric, after its bars
+    const std::vector<std::string> drawn = canvas.printsWith("print 4700 3500 "); // slot 8's lyric, after its mark
     ASSERT_EQ(drawn.size(), 1u) << "drawn at once";
     EXPECT_NE(drawn.front().find("Twin\""), std::string::npos) << drawn.front();
     EXPECT_EQ(selected(), "kle"); // the next to tap

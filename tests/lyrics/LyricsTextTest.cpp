@@ -11,8 +11,11 @@ namespace {
 std::string asLyrics(std::string_view text)
 {
     std::string out;
-    for (const Syllable& s : parseSyllables(text))
-        out += (out.empty() ? "" : "|") + lyricText(s);
+    for (const Syllable& s : parseSyllables(text)) {
+        if (!out.empty())
+            out += '|';
+        out += lyricText(s);
+    }
     return out;
 }
 

@@ -100,6 +100,14 @@ TEST(PageLayout, APressHitsTheSlotDrawnUnderIt)
     }
 }
 
+// "s12", "k3": built by appending, which the optimiser does not misread as an overlapping copy.
+std::string label(char letter, std::int64_t number)
+{
+    std::string out(1, letter);
+    out += std::to_string(number);
+    return out;
+}
+
 TEST(PageRows, ASecondRowDrawsItsStavesAndTheSlotsAfterTheFirstRows)
 {
     constexpr int kQuarter = 96;
@@ -107,7 +115,7 @@ TEST(PageRows, ASecondRowDrawsItsStavesAndTheSlotsAfterTheFirstRows)
     std::vector<std::pair<Slot, std::string>> lyrics;
     for (Slot s = 0; s <= 100; ++s) {
         notes.push_back({1, s, 64, kQuarter});
-        lyrics.push_back({s, "s" + std::to_string(s)});
+        lyrics.push_back({s, label('s', s)});
     }
     Song song = makeSong(100, kQuarter, 1, notes, lyrics);
     // Five syllables stacked in one slot of each row: the first row, with another below it,
@@ -115,7 +123,7 @@ TEST(PageRows, ASecondRowDrawsItsStavesAndTheSlotsAfterTheFirstRows)
     for (Slot s : {Slot{12}, Slot{26}}) {
         LyricEvents column;
         for (int k = 0; k < 5; ++k)
-            column.push_back({song.Lyrics().firstTick(s) + k, "k" + std::to_string(k)});
+            column.push_back({song.Lyrics().firstTick(s) + k, label('k', k)});
         song.Lyrics().setColumn(s, column);
     }
     song.Current() = 30;

@@ -233,7 +233,7 @@ private:
         // Where the melody shows no breaths nearby, a line may start anywhere.
         const double p = m_breaths.phrase[j];
         // An instrumental fill may lead straight into the singer's entry: after unsung notes
-        // a start without a breath before it costs half.
+        // a start without a breath before it costs six tenths as much.
         const double offPhrase = offPhraseAt(j) * (before == Unsung ? 0.6 : 1.0);
         switch (i == 0 ? SyllableMark::Line : mark(i)) {
         case SyllableMark::Verse:
@@ -324,10 +324,9 @@ private:
         const bool goesOn = before == Unsung;
         if (i == 0) // before the text: the start the user chose may be early, seldom
             return j == 0 ? kLaterStart : kUnsungBeforeText;
-        // After the text the song may go on without it, but a singer ends the text where
-        // the melody breathes, as a line does, rather than one note short of it.
-        // In the melody's last phrase a long note left after the text more likely ends it
-        // than an outro does; a text that stops earlier leaves the song's later phrases.
+        // After the text the song may go on without it, but a singer ends the text where the
+        // melody breathes, as a line does. In the melody's last phrase a long note left after
+        // the text more likely ends it than an outro does.
         if (i == m_m)
             return (inLastPhrase(j) ? m_longUnsung[j] : 0.0) +
                 (goesOn ? kUnsungBeforeText : kUnsungPassage + kUnsungWithoutBreath * textEndOffPhrase(j));

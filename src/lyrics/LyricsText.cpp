@@ -14,6 +14,49 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Japanese and Chinese texts part words with the full-width (ideographic) space.
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+// How many bytes of word-parting space start at i: 0 where a word's text does.
+std::size_t spaceAt(std::string_view text, std::size_t i)
+{
+    if (isSpace(text[i]))
+        return 1;
+    return text.substr(i).starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+}
+
+bool endsWithSpace(std::string_view text)
+{
+    return !text.empty() && (isSpace(text.back()) || text.ends_with(kIdeographicSpace));
+}
+
+bool isBlank(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t space = spaceAt(text, i);
+        if (space == 0)
+            return false;
+        i += space;
+    }
+    return true;
+}
+
+// The text without the spaces (and line ends) around it.
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty()) {
+        if (text.front() == '\n')
+            text.remove_prefix(1);
+        else if (const std::size_t space = spaceAt(text, 0))
+            text.remove_prefix(space);
+        else
+            break;
+    }
+    while (!text.empty() && (text.back() == '\n' || endsWithSpace(text)))
+        text.remove_suffix(isSpace(text.back()) || text.back() == '\n' ? 1 : kIdeographicSpace.size());
+    return text;
+}
+
 struct Piece {
     std::string text;
     std::size_t offset; // in the word
@@ -111,19 +154,19 @@ std::vector<Syllable> parseSyllables(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(pos, end - pos);
-        if (std::all_of(line.begin(), line.end(), isSpace)) {
+        if (isBlank(line)) {
             if (!out.empty())
                 verseStart = true;
         } else {
             bool firstWord = true;
             std::size_t i = 0;
             while (i < line.size()) {
-                if (isSpace(line[i])) {
-                    ++i;
+                if (const std::size_t space = spaceAt(line, i)) {
+                    i += space;
                     continue;
                 }
                 std::size_t j = i;
-                while (j < line.size() && !isSpace(line[j]))
+                while (j < line.size() && spaceAt(line, j) == 0)
                     ++j;
                 const std::string_view word = line.substr(i, j - i);
                 if (!out.empty() && word.find_first_not_of('_') == std::string_view::npos) {
@@ -177,12 +220,17 @@ std::string splitText(std::string_view text, const SyllableSplitter& splitter, s
     out.reserve(text.size() + text.size() / 4);
     std::size_t i = 0;
     while (i < text.size()) {
-        if (isSpace(text[i]) || text[i] == '\n') {
+        if (text[i] == '\n') {
             out.push_back(text[i++]);
             continue;
         }
+        if (const std::size_t space = spaceAt(text, i)) {
+            out.append(text.substr(i, space));
+            i += space;
+            continue;
+        }
         std::size_t j = i;
-        while (j < text.size() && !isSpace(text[j]) && text[j] != '\n')
+        while (j < text.size() && spaceAt(text, j) == 0 && text[j] != '\n')
             ++j;
         const std::string_view word = text.substr(i, j - i);
         i = j;
@@ -219,17 +267,16 @@ std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, st
         } else if (s.starts_with('/') || s.starts_with('\r') || s.starts_with('\n')) {
             mark = SyllableMark::Line;
             s.erase(0, 1);
-        } else if (s.starts_with(' ')) {
+        } else if (!s.empty() && spaceAt(s, 0) > 0) {
             mark = SyllableMark::Word;
         }
         // A lyric that ends with a space ends its word (some files mark words that way).
-        wordEnded = !s.empty() && isSpace(s.back());
-        const auto first = s.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) {
+        wordEnded = endsWithSpace(s);
+        s = std::string(trimmed(s));
+        if (s.empty()) {
             pending = std::min(pending, mark); // the enum runs from the strongest mark
             continue;
         }
-        s = s.substr(first, s.find_last_not_of(" \t\r\n") + 1 - first);
         mark = std::min(pending, mark);
         pending = SyllableMark::Continues;
         if (any) {
@@ -251,9 +298,15 @@ std::string lyricsToText(const LyricArray& lyrics, std::string_view encoding, st
         // Spaces inside a lyric (a whole phrase on one note) become the words' spaces.
         out += escaped(s);
         if (ticks) {
-            for (std::size_t k = 0; k < s.size(); ++k)
-                if (!isSpace(s[k]) && (k == 0 || isSpace(s[k - 1])))
+            // One tick for each word the lyric holds, as the text's reader parts them.
+            bool inWord = false;
+            for (std::size_t k = 0; k < s.size();) {
+                const std::size_t space = spaceAt(s, k);
+                if (space == 0 && !inWord)
                     ticks->push_back(lyric.tick);
+                inWord = space == 0;
+                k += std::max<std::size_t>(space, 1);
+            }
         }
         any = true;
     }

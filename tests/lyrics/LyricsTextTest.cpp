@@ -40,6 +40,8 @@ TEST(LyricsText, SyllablesCarryTheMarksOfVersesLinesAndWords)
         {"\xC3\xA9-t\xC3\xA9", "\\\xC3\xA9|t\xC3\xA9"},
         {"1-2", "\\1-2"},
         {"ev-er~y", "\\ev|er|y"},
+        // The full-width space parts Japanese words as a space does.
+        {"\u304D-\u3063-\u3068\u3000\u3042-\u3059", "\\\u304D|\u3063|\u3068| \u3042|\u3059"},
         {"a~~b no~", "\\a~b| no~"},
         {"love__ me", "\\love| me"},
         {"Glo_-ri-a _ _\nx_y", "\\Glo|ri|a|/x_y"},
@@ -98,6 +100,7 @@ TEST(LyricsText, SplitRewritesOnlyWordsWithoutBreaks)
         {"cruel finally poem canyon", "cru~el fi-nal~ly po~em ca-ny~on"}, // often sung shorter
         // "っ" and "ー" are morae that a melody often gives no note of their own.
         {"\u304D\u3063\u3068 \u30E9\u30FC\u30E1\u30F3", "\u304D~\u3063-\u3068 \u30E9~\u30FC-\u30E1-\u30F3"},
+        {"\u304D\u3063\u3068\u3000\u3042\u3059", "\u304D~\u3063-\u3068\u3000\u3042-\u3059"},
         {"", ""},
     };
     for (const Case& c : cases)
@@ -126,6 +129,18 @@ TEST(LyricsText, TheSongsLyricsBecomeLinesVersesAndWords)
         lyrics.set(slot, text);
     EXPECT_EQ(lyricsToText(lyrics),
         "Twin-kle, twin-kle,\nlit-tle star\n\nHow I well---known\nEnds here\n\xC3\xA9t\xC3\xA9\n");
+
+    // A full-width space before or after a lyric parts its word from the next.
+    LyricArray japanese;
+    japanese.recreate(10, 4);
+    const std::pair<Slot, const char*> sung[] = {{0, "\\\u304D"}, {1, "\u3068\u3000"}, {2, "\u3042"},
+        {3, "\u3000\u3059\u3000\u304D"}};
+    for (const auto& [slot, text] : sung)
+        japanese.set(slot, text);
+    std::vector<Tick> ticks;
+    const std::string text = lyricsToText(japanese, "UTF-8", &ticks);
+    EXPECT_EQ(text, "\u304D-\u3068 \u3042 \u3059\u3000\u304D\n");
+    EXPECT_EQ(ticks.size(), parseSyllables(text).size());
 
     LyricArray none;
     none.recreate(10, 4);

@@ -5,11 +5,8 @@
 #include "playback/PlaybackFollower.h"
 #include "ui/TransportControl.h"
 #include "model/Encodings.h"
-#include "model/LyricShift.h"
-#include "model/NoteTranspose.h"
 #include "model/Texts.h"
-#include "midifile/CopiedTexts.h"
-#include "textcodec/ConvertTexts.h"
+#include "ui/EditCommands.h"
 #include "ui/EditHistory.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
@@ -33,6 +30,7 @@
 #include "ui/ScoreNavigation.h"
 #include "ui/ScriptFonts.h"
 #include "ui/ScoreView.h"
+#include "ui/SongDocument.h"
 #include "ui/SongDrop.h"
 #include "ui/SongPosition.h"
 #include "ui/SongTextValidator.h"
@@ -120,60 +118,46 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
     m_fileInfo = new FileInfoDialog(m_song, this);
     m_songInfo = new SongInfoDialog(m_song, this);
 
-    m_history = new EditHistory(m_song, [this](Slot focus) { showUndone(focus); }, this);
+    m_document = new SongDocument(m_song, this);
     m_fileDialog = std::make_unique<QtFileDialog>(this);
     m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
-    m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, *m_history, *m_fileDialog, *m_messageBoxes,
+    m_files = std::make_unique<FileCommands>(m_song, m_player, *m_page, m_document->history(), *m_fileDialog, *m_messageBoxes,
         *m_messageBoxes);
     m_files->setNotice([this](const QString& text) { showNotice(text); });
-    m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox, *m_history,
+    m_entry = std::make_unique<LyricEntry>(m_song, m_player, *m_page, *m_scrollBar, *m_lyricBox, m_document->history(),
         [this] { return jumpToNextNote(); });
     m_files->setBeforeFileWork([this] { m_entry->stopAudition(); });
-    m_lyricsPanel = new LyricsPanel(m_song, *m_history, [this](const QString& text) { showNotice(text); }, this);
+    m_lyricsPanel = new LyricsPanel(m_song, m_document->history(), [this](const QString& text) { showNotice(text); }, this);
     addDockWidget(Qt::RightDockWidgetArea, m_lyricsPanel);
     m_lyricsPanel->hide();
-    buildEncodingMenu();
+    auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
+    m_edits = new EditCommands(*m_document, *m_page, {*m_tracks, *m_fileInfo, *m_songInfo},
+        [this](std::string_view name) { return menuItem(name); }, *options,
+        [this](const std::function<void()>& command) { runCommand(command); },
+        [this](const QString& text) { showNotice(text); }, *this);
+    for (auto item = m_edits->items().cbegin(); item != m_edits->items().cend(); ++item)
+        m_menuItems.insert(item.key(), item.value());
     m_lyricsPanel->setOfferUtf8([this](const QString& question) {
         const bool yes = m_askYesNo ? m_askYesNo(question)
                                     : QMessageBox::question(this, qs(kOfferUtf8Title), question) == QMessageBox::Yes;
         if (yes)
-            convertTexts(std::string(kUtf8));
+            m_edits->convertTexts(std::string(kUtf8));
         return m_song.Encoding == kUtf8;
     });
     m_files->setPaintNow([this] { m_picture->repaint(); });
-    m_files->setLoaded([this] {
-        if (m_song.LyricCopyChunk == 0)
-            m_song.WriteLyricCopy = m_memory.lyricEvents();
-        menuItem("LyricEvents")->setChecked(m_song.WriteLyricCopy);
-        showEncoding();
-        m_entry->showCurrentLyric();
-        m_lyricsPanel->songLoaded();
-        if (m_singAlong)
-            m_singAlong->songLoaded();
-        applyLyricFonts(false); // the load draws its first page next
-        m_problems->setUncertainLines({});
-        songReviewed();
-        updateTitle();
-        showPosition();
-    });
-    m_navigation = new ScoreNavigation(m_song, m_player, *m_page, *m_scrollBar, *m_entry, [this] { showPosition(); },
-        this);
+    m_files->setLoaded([this] { m_document->replaced(); });
+    m_navigation = new ScoreNavigation(m_song, m_player, *m_page, *m_scrollBar, *m_entry,
+        [this] { m_document->currentMoved(); }, this);
     m_navigation->watch(*m_picture);
     m_recent = new RecentFiles(m_memory, *menuItem("OpenRecent")->menu(),
         [this](const QString& path) { runCommand([&] { m_files->openFile(path); }); }, this);
     m_files->setLoadTried([this](const QString& name, bool loaded) { m_recent->loadTried(name, loaded); });
     m_files->setWritten([this](const QString& name) { m_recent->written(name); });
     setAcceptDrops(true);
-    connect(m_history, &EditHistory::modifiedChanged, this, [this](bool modified) {
-        updateTitle();
-        // "Saved x.kar" no longer holds once an edit leaves the song unsaved. A command
-        // cleared the notice as it started, and may have shown one of its own since.
-        if (modified && !m_commandRunning)
-            statusBar()->clearMessage();
-    });
     connectEditMenu();
     connectRehearsal();
     buildReviewPanels();
+    followDocument();
     // The boxes whose text goes into the file take only what the song's encoding holds.
     auto* refusals = new RefusalNotice(*statusBar());
     const auto encoding = [&song = m_song] { return song.Encoding; }; // the song outlives the window
@@ -188,6 +172,11 @@ MainWindow::MainWindow(Song& song, SequencerPlayer& player, Canvas* canvas, QWid
 }
 
 MainWindow::~MainWindow() = default;
+
+EditHistory& MainWindow::history()
+{
+    return m_document->history();
+}
 
 void MainWindow::buildControls()
 {
@@ -377,14 +366,10 @@ void MainWindow::connectMenus()
         {"Exit", &MainWindow::exitProgram},
         {"TransposeUp", &MainWindow::transposeUp},
         {"TransposeDown", &MainWindow::transposeDown},
-        {"TrackView", &MainWindow::showTracks},
         {"RefreshWindow", &MainWindow::refreshWindow},
-        {"FileInfo", &MainWindow::showFileInfo},
-        {"SongInfo", &MainWindow::showSongInfo},
         {"ZoomIn", &MainWindow::zoomIn},
         {"ZoomOut", &MainWindow::zoomOut},
         {"ActualSize", &MainWindow::actualSize},
-        {"TransposeNotes", &MainWindow::askTransposeNotes},
     };
     for (const auto& h : handlers)
         connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
@@ -392,7 +377,7 @@ void MainWindow::connectMenus()
         connect(menuItem(forward ? "NextSyllable" : "PreviousSyllable"), &QAction::triggered, this, [this, forward] {
             runCommand([&] {
                 m_entry->stepSyllable(forward);
-                showPosition();
+                m_document->currentMoved();
             });
         });
     // Qt flips the check mark itself.
@@ -412,21 +397,6 @@ void MainWindow::connectMenus()
 
 void MainWindow::connectEditMenu()
 {
-    QUndoStack& stack = m_history->stack();
-    QAction* undoItem = menuItem("Undo");
-    QAction* redoItem = menuItem("Redo");
-    const auto named = [](std::string_view caption, const QString& step) {
-        return step.isEmpty() ? qs(caption) : qs(caption) + QLatin1Char(' ') + step;
-    };
-    connect(&stack, &QUndoStack::undoTextChanged, undoItem,
-        [undoItem, named](const QString& step) { undoItem->setText(named(kUndoCaption, step)); });
-    connect(&stack, &QUndoStack::redoTextChanged, redoItem,
-        [redoItem, named](const QString& step) { redoItem->setText(named(kRedoCaption, step)); });
-    connect(&stack, &QUndoStack::canUndoChanged, undoItem, &QAction::setEnabled);
-    connect(&stack, &QUndoStack::canRedoChanged, redoItem, &QAction::setEnabled);
-    undoItem->setEnabled(false);
-    redoItem->setEnabled(false);
-
     QAction* panelItem = menuItem("LyricsText");
     panelItem->setCheckable(true);
     connect(panelItem, &QAction::toggled, m_lyricsPanel, [panel = m_lyricsPanel](bool shown) {
@@ -443,18 +413,6 @@ void MainWindow::connectEditMenu()
         [this] { runCommand([this] { m_lyricsPanel->placeRestFromHere(); }); });
     connect(menuItem("ClearLyricsFromHere"), &QAction::triggered, this,
         [this] { runCommand([this] { m_lyricsPanel->clearLyricsFromHere(); }); });
-
-    const struct {
-        const char* item;
-        void (MainWindow::*handler)();
-    } handlers[] = {
-        {"Undo", &MainWindow::undo},
-        {"Redo", &MainWindow::redo},
-        {"ShiftLater", &MainWindow::shiftLyricsLater},
-        {"ShiftEarlier", &MainWindow::shiftLyricsEarlier},
-    };
-    for (const auto& h : handlers)
-        connect(menuItem(h.item), &QAction::triggered, this, [this, handler = h.handler] { runCommand([&] { (this->*handler)(); }); });
 }
 
 template <typename Command> void MainWindow::runCommand(Command&& command)
@@ -474,7 +432,7 @@ template <typename Command> void MainWindow::runCommand(Command&& command)
 void MainWindow::connectRehearsal()
 {
     const auto playFrom = [this](Slot s) { playFromSlot(m_player, *m_page, *m_scrollBar, *m_entry, s); };
-    m_tap = new TapMode(m_song, m_player, *m_page, *m_lyricsPanel, *m_history, m_memory, *this, *m_picture, playFrom,
+    m_tap = new TapMode(m_song, m_player, *m_page, *m_lyricsPanel, m_document->history(), m_memory, *this, *m_picture, playFrom,
         [this](const QString& text) { showNotice(text); }, this);
     QAction* tapItem = menuItem("TapLyrics");
     tapItem->setCheckable(true);
@@ -484,6 +442,7 @@ void MainWindow::connectRehearsal()
         tapItem->setChecked(on);
         m_lyricsPanel->tapButton()->setChecked(on);
     });
+    m_edits->setBeforeUndo([this] { m_tap->endPass(); }); // a pass under way is a step of its own
     connect(menuItem("TapOffset"), &QAction::triggered, this, [this] { runCommand([this] { m_tap->askOffset(this); }); });
 
     const auto playFromCurrent = [this, playFrom] { playFrom(m_song.Current()); };
@@ -506,106 +465,6 @@ void MainWindow::runMenuCommand(const std::function<void()>& command)
     runCommand(command);
 }
 
-void MainWindow::buildEncodingMenu()
-{
-    auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("OptionsMenu"));
-    QAction* separator = options->addSeparator();
-    separator->setObjectName(QStringLiteral("Separator7"));
-    QMenu* menu = options->addMenu(qs(kTextEncodingMenu));
-    menu->setObjectName(QStringLiteral("TextEncodingMenu"));
-    menu->menuAction()->setObjectName(QStringLiteral("TextEncoding"));
-    m_menuItems.insert(separator->objectName(), separator);
-    m_menuItems.insert(menu->menuAction()->objectName(), menu->menuAction());
-    m_encodings = new QActionGroup(this);
-    for (const OfferedEncoding& encoding : kOfferedEncodings) {
-        QAction* item = menu->addAction(qs(encoding.label));
-        item->setObjectName(QStringLiteral("Encoding_") + qs(encoding.name));
-        item->setData(qs(encoding.name));
-        item->setCheckable(true);
-        m_encodings->addAction(item);
-        m_menuItems.insert(item->objectName(), item);
-        connect(item, &QAction::triggered, this, [this, name = std::string(encoding.name)] {
-            // The bytes stay as they are: they are only read in another encoding.
-            m_song.Encoding = name;
-            showEncoding();
-            if (const OfferedEncoding* offered = findOfferedEncoding(name))
-                showNotice(QString::fromStdString(texts::encodingStatus(offered->label)));
-            m_page->redrawPage();
-            m_entry->showCurrentLyric();
-            m_lyricsPanel->textsReread();
-            songReviewed();
-        });
-    }
-    connect(menuItem("ConvertTexts"), &QAction::triggered, this, [this] {
-        runCommand([this] {
-            QStringList labels;
-            int current = 0;
-            for (const OfferedEncoding& e : kOfferedEncodings) {
-                if (e.name == m_song.Encoding)
-                    current = static_cast<int>(labels.size());
-                labels << qs(e.label);
-            }
-            bool ok = false;
-            const QString chosen = QInputDialog::getItem(this, qs(kConvertTextsTitle), qs(kConvertTextsLabel), labels,
-                current, false, &ok);
-            if (!ok)
-                return;
-            for (const OfferedEncoding& e : kOfferedEncodings)
-                if (qs(e.label) == chosen)
-                    convertTexts(std::string(e.name));
-        });
-    });
-    showEncoding();
-}
-
-void MainWindow::askTransposeNotes()
-{
-    bool ok = false;
-    const int semitones = QInputDialog::getInt(this, qs(kTransposeNotesTitle), qs(kTransposeNotesLabel), 0,
-        -kTransposeLimit, kTransposeLimit, 1, &ok);
-    if (ok)
-        transposeNotes(semitones);
-}
-
-void MainWindow::transposeNotes(int semitones)
-{
-    if (semitones == 0 || m_song.TrackList.empty())
-        return;
-    if (const std::optional<std::string> refusal = transposeRefusal(m_song, semitones)) {
-        showNotice(QString::fromStdString(*refusal));
-        return;
-    }
-    m_history->apply(qs(kStepTransposeNotes), SongEdit::ofTranspose(semitones)); // redraws the page
-    showNotice(notesTransposed(semitones));
-}
-
-void MainWindow::convertTexts(const std::string& encoding)
-{
-    if (encoding == m_song.Encoding) {
-        showNotice(qs(kTextsAlreadyInEncoding));
-        return;
-    }
-    std::vector<CopiedText> copied;
-    try {
-        copied = copiedTexts(m_song);
-    } catch (const RuntimeFailure& failure) {
-        showNotice(QString::fromStdString(texts::textsNotConverted(failure.what())));
-        return;
-    }
-    textcodec::TextsConversion conversion = textcodec::convertTexts(m_song, encoding, copied);
-    if (conversion.refusal) {
-        showNotice(QString::fromStdString(*conversion.refusal));
-        return;
-    }
-    m_history->apply(qs(kStepConvertTexts), std::move(conversion.edit));
-    showEncoding();
-    m_page->redrawPage();
-    m_entry->showCurrentLyric();
-    m_lyricsPanel->textsReread();
-    if (const OfferedEncoding* offered = findOfferedEncoding(encoding))
-        showNotice(QString::fromStdString(texts::textsConverted(offered->label)));
-}
-
 void MainWindow::applyLyricFonts(bool redraw)
 {
     const std::string_view language = glyphLanguage(m_song);
@@ -621,81 +480,63 @@ void MainWindow::applyLyricFonts(bool redraw)
         m_page->redrawPage();
 }
 
-void MainWindow::showEncoding()
+void MainWindow::followDocument()
 {
+    connect(m_document, &SongDocument::songReplaced, this, [this] {
+        if (m_song.LyricCopyChunk == 0)
+            m_song.WriteLyricCopy = m_memory.lyricEvents();
+        menuItem("LyricEvents")->setChecked(m_song.WriteLyricCopy);
+        m_picture->setTextEncoding(m_song.Encoding);
+        m_entry->showCurrentLyric();
+        m_lyricsPanel->songLoaded();
+        if (m_singAlong)
+            m_singAlong->songLoaded();
+        applyLyricFonts(false); // the load draws its first page next
+        m_problems->setUncertainLines({});
+        songReviewed();
+        updateTitle();
+        showPosition();
+    });
+    connect(m_document, &SongDocument::edited, this, [this] {
+        songReviewed();
+        m_lyricsPanel->updateCount();
+    });
+    connect(m_document, &SongDocument::changedAt, this, [this](Slot focus) {
+        if (m_singAlong)
+            m_singAlong->apply(); // the notes may have moved: the player moves with them
+        if (focus >= 0)
+            m_entry->makeCurrent(focus);
+        else
+            m_page->redrawPage();
+        showPosition();
+    });
+    // The bytes stay as they are: they are read in another encoding.
+    connect(m_document, &SongDocument::encodingChanged, this, [this] {
+        m_picture->setTextEncoding(m_song.Encoding);
+        m_page->redrawPage();
+        m_entry->showCurrentLyric();
+        m_lyricsPanel->textsReread();
+        songReviewed();
+    });
+    connect(m_document, &SongDocument::tracksChanged, this, [this] {
+        m_lyricsPanel->updateCount();
+        songReviewed();
+    });
+    connect(m_document, &SongDocument::currentChanged, this, &MainWindow::showPosition);
+    connect(m_document, &SongDocument::modifiedChanged, this, [this](bool modified) {
+        updateTitle();
+        // "Saved x.kar" no longer holds once an edit leaves the song unsaved. A command
+        // cleared the notice as it started, and may have shown one of its own since.
+        if (modified && !m_commandRunning)
+            statusBar()->clearMessage();
+    });
     m_picture->setTextEncoding(m_song.Encoding);
-    const OfferedEncoding* offered = findOfferedEncoding(m_song.Encoding);
-    for (QAction* item : m_encodings->actions())
-        item->setChecked(offered && item->data().toString() == qs(offered->name));
 }
 
 void MainWindow::updateTitle()
 {
     setWindowTitle(titleOfSong(m_files->songName()));
-    setWindowModified(m_history->modified());
-}
-
-void MainWindow::undo()
-{
-    m_tap->endPass(); // a pass under way is a step of its own before anything is undone
-    m_history->stack().undo();
-}
-
-void MainWindow::redo()
-{
-    m_tap->endPass();
-    m_history->stack().redo();
-}
-
-void MainWindow::showUndone(Slot focus)
-{
-    showEncoding(); // a conversion's undo brings the encoding back
-    if (m_singAlong)
-        m_singAlong->apply(); // the notes may have moved: the player moves with them
-    if (focus >= 0)
-        m_entry->makeCurrent(focus);
-    else
-        m_page->redrawPage();
-    m_lyricsPanel->updateCount();
-    showPosition();
-}
-
-void MainWindow::shiftLyricsLater()
-{
-    shiftLyrics(true);
-}
-
-void MainWindow::shiftLyricsEarlier()
-{
-    shiftLyrics(false);
-}
-
-void MainWindow::shiftLyrics(bool later)
-{
-    if (!m_song.Lyrics().created())
-        return;
-    const ShiftPlan plan = PlanLyricShift(m_song, m_song.Current(),
-        later ? ShiftDirection::Later : ShiftDirection::Earlier, jumpToNextNote(), m_song.Sheet.CurrentPart);
-    switch (plan.refusal) {
-    case ShiftRefusal::None:
-        m_history->apply(qs(later ? kStepShiftLater : kStepShiftEarlier), plan.edit);
-        return;
-    case ShiftRefusal::NoLyrics:
-        showNotice(qs(kShiftNoLyrics));
-        return;
-    case ShiftRefusal::PastTheEnd:
-        showNotice(qs(kShiftPastTheEnd));
-        return;
-    case ShiftRefusal::BeforeTheStart:
-        showNotice(qs(kShiftBeforeTheStart));
-        return;
-    case ShiftRefusal::ReachesPrevious:
-        showNotice(qs(kShiftReachesPrevious));
-        return;
-    case ShiftRefusal::TwoOnOneSlot:
-        showNotice(qs(kShiftTwoOnOneSlot));
-        return;
-    }
+    setWindowModified(m_document->history().modified());
 }
 
 void MainWindow::connectPlayer()
@@ -748,32 +589,6 @@ void MainWindow::transposeUp()
 void MainWindow::transposeDown()
 {
     m_page->transpose(+1);
-}
-
-void MainWindow::showTracks()
-{
-    m_tracks->showModal();
-    m_page->redrawAfterDialog();
-    m_lyricsPanel->updateCount();
-    songReviewed();
-}
-
-void MainWindow::showFileInfo()
-{
-    showInfoDialog(*m_fileInfo, kStepFileInfo);
-}
-
-void MainWindow::showSongInfo()
-{
-    showInfoDialog(*m_songInfo, kStepSongInfo);
-}
-
-void MainWindow::showInfoDialog(InfoTextsDialog& dialog, std::string_view step)
-{
-    const InfoTexts before = infoTextsOf(m_song);
-    dialog.showModal();
-    m_history->record(qs(step), SongEdit::ofTexts(before, infoTextsOf(m_song)));
-    m_page->redrawAfterDialog();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -864,15 +679,13 @@ void MainWindow::save()
 void MainWindow::addLyric()
 {
     m_entry->addLyric();
-    m_lyricsPanel->updateCount();
-    showPosition();
+    m_document->currentMoved();
 }
 void MainWindow::clearLyric() { m_entry->clearLyric(); }
 void MainWindow::pictureMousePressed(Qt::MouseButton button, double xTwips, double yTwips)
 {
     m_entry->mousePressed(button, xTwips, yTwips);
-    m_lyricsPanel->updateCount();
-    showPosition();
+    m_document->currentMoved();
 }
 void MainWindow::rewindPressed(bool& cancel) { m_follower->RewindPressed(cancel); }
 void MainWindow::playPressed()

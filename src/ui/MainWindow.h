@@ -32,6 +32,7 @@ class ScoreView;
 
 namespace tw::ui {
 
+class EditCommands;
 class EditHistory;
 class ElidedLabel;
 class FileCommands;
@@ -53,6 +54,7 @@ class SongInfoDialog;
 class QtMessageBoxes;
 class RecentFiles;
 class ScoreNavigation;
+class SongDocument;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -67,7 +69,9 @@ public:
     PageView& page() { return *m_page; }
     FileCommands& fileCommands() { return *m_files; } // the File menu's commands
     LyricEntry& lyricEntry() { return *m_entry; }
-    EditHistory& history() { return *m_history; }
+    SongDocument& document() { return *m_document; }
+    EditHistory& history();
+    EditCommands& editCommands() { return *m_edits; } // the Edit and Song menus' commands
     LyricsPanel& lyricsPanel() { return *m_lyricsPanel; }
     TapMode& tapMode() { return *m_tap; }
     PlaybackSpeed& playbackSpeed() { return *m_speed; }
@@ -115,13 +119,6 @@ public slots:
     void refreshWindow();
     void transposeUp();
     void transposeDown();
-    void showTracks();
-    void showFileInfo();
-    void showSongInfo();
-    void undo();
-    void redo();
-    void shiftLyricsLater();
-    void shiftLyricsEarlier();
     void zoomIn();
     void zoomOut();
     void actualSize();
@@ -179,30 +176,14 @@ private:
     // Makes a slot current from a dock, as a right-click on the score does.
     void chooseSlot(Slot s, std::size_t part = 0);
     void connectPlayer();
+    // The views follow the document's notices: another song, an edit, the encoding, the
+    // tracks, the current slot.
+    void followDocument();
     // The title names the song and shows whether it has unsaved changes.
     void updateTitle();
-    // Options > Text Encoding, Song > Convert Texts to Encoding, and showing the song's
-    // texts in its encoding.
-    void buildEncodingMenu();
-    void showEncoding();
     // The lyric fonts of the score, the lyric box, the preview and the panel take the CJK
     // forms of the song's language.
     void applyLyricFonts(bool redraw);
-public:
-    // Re-encodes every text of the song into `encoding` as one step, or says which character
-    // it cannot hold (Song > Convert Texts to Encoding, after the choice).
-    void convertTexts(const std::string& encoding);
-    // Moves every note but the drums' by `semitones` as one step, or says which note would
-    // leave the keyboard (Song > Transpose Notes, after the question).
-    void transposeNotes(int semitones);
-private:
-    // Song > Transpose Notes: asks for the semitones, then transposes.
-    void askTransposeNotes();
-    // After undo or redo: the changed slot in view, current, and the page redrawn.
-    void showUndone(Slot focus);
-    // Shows an information dialog and records what the user changed in it as one step.
-    void showInfoDialog(InfoTextsDialog& dialog, std::string_view step);
-    void shiftLyrics(bool later);
     // Tap mode, the speed and playing from the current slot.
     void connectRehearsal();
     // Runs a menu command unless another one is still running (a modal dialog's event
@@ -226,7 +207,8 @@ private:
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
-    EditHistory* m_history = nullptr;
+    SongDocument* m_document = nullptr;
+    EditCommands* m_edits = nullptr;
     LyricsPanel* m_lyricsPanel = nullptr;
     TapMode* m_tap = nullptr;
     PlaybackSpeed* m_speed = nullptr;
@@ -235,7 +217,6 @@ private:
     KaraokePreview* m_preview = nullptr;
     ProblemsPanel* m_problems = nullptr;
     std::unique_ptr<LrcCommands> m_lrc;
-    QActionGroup* m_encodings = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
 #include "ui/ProblemsPanel.h"
+#include "ui/SongDocument.h"
 
 #include <QAction>
 #include <QLayout>
@@ -51,10 +52,7 @@ void MainWindow::buildReviewPanels()
     connect(m_lyricsPanel, &LyricsPanel::placed, this,
         [this](const lyrics::PlacementReport& report) { m_problems->setUncertainLines(report.uncertain); });
     connect(m_lyricsPanel, &LyricsPanel::languageChosen, this, [this] { applyLyricFonts(true); });
-    connect(m_lyricsPanel, &LyricsPanel::encodingChanged, this, [this] {
-        showEncoding();
-        m_page->redrawPage();
-    });
+    connect(m_lyricsPanel, &LyricsPanel::encodingChanged, m_document, &SongDocument::encodingMayHaveChanged);
     // Below the score too, where its explanations have room.
     addDockWidget(Qt::BottomDockWidgetArea, m_problems);
     toggleWith(*menuItem("Problems"), *m_problems);
@@ -79,7 +77,7 @@ void MainWindow::buildReviewPanels()
             resizeDocks({m_preview, m_problems}, {2 * width() / 3, width() / 3}, Qt::Horizontal);
     });
 
-    m_lrc = std::make_unique<LrcCommands>(m_song, *m_history, *m_fileDialog, *m_messageBoxes,
+    m_lrc = std::make_unique<LrcCommands>(m_song, m_document->history(), *m_fileDialog, *m_messageBoxes,
         [this](const QString& text) { showNotice(text); });
     QAction* enhanced = menuItem("EnhancedLrc");
     enhanced->setCheckable(true);
@@ -89,9 +87,6 @@ void MainWindow::buildReviewPanels()
     connect(menuItem("ImportLrc"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_lrc->importLrc(); }); });
     connect(menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
         [this] { enableLrcItems(); });
-
-    // Every edit, undo and redo moves the stack's index.
-    connect(&m_history->stack(), &QUndoStack::indexChanged, this, [this] { songReviewed(); });
     songReviewed();
 }
 
@@ -128,8 +123,7 @@ void MainWindow::makeRoomBelow(QDockWidget& dock)
 void MainWindow::chooseSlot(Slot s, std::size_t part)
 {
     m_entry->makeCurrent(s, part);
-    m_lyricsPanel->updateCount();
-    showPosition();
+    m_document->currentMoved();
 }
 
 } // namespace tw::ui

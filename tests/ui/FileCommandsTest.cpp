@@ -11,6 +11,7 @@
 #include "support/TestPaths.h"
 #include "support/qt/RecordingMessageBoxes.h"
 #include "support/qt/ScriptedFileDialog.h"
+#include "ui/EditCommands.h"
 #include "ui/EditHistory.h"
 #include "ui/FileCommands.h"
 #include "ui/InfoTextsDialog.h"
@@ -350,7 +351,7 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     QTest::keyClick(window->lyricBox(), Qt::Key_Return);
     EXPECT_EQ(song.Current(), nextNote(second));
 
-    whileModal(window->songInfoDialog(), [&] { window->showSongInfo(); }, [&] {
+    whileModal(window->songInfoDialog(), [&] { window->editCommands().showSongInfo(); }, [&] {
         QTest::keyClicks(window->songInfoDialog().textBox(1), "Greensleeves");
         window->songInfoDialog().findChild<QPushButton*>("Command1")->click();
     });
@@ -381,7 +382,7 @@ TEST_F(FileCommandsTest, LyricsTypedInTheWindowComeBackFromTheSavedFile)
     // "\\" is drawn as a page before the syllable's text.
     for (const char* drawn : {"line 4610 3640 4670 3640 c0", "print 4700 3500 \"A\" c0 lyric"})
         EXPECT_NE(std::find(page.begin(), page.end(), drawn), page.end()) << drawn;
-    whileModal(window->songInfoDialog(), [&] { window->showSongInfo(); }, [&] {
+    whileModal(window->songInfoDialog(), [&] { window->editCommands().showSongInfo(); }, [&] {
         EXPECT_EQ(window->songInfoDialog().textBox(1)->text(), "Greensleeves");
         window->songInfoDialog().accept();
     });

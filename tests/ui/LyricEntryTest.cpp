@@ -520,6 +520,8 @@ TEST_F(LyricEntryTest, ChoosingAnEncodingRereadsTheSongsTexts)
     openTestSong();
     song.Lyrics().set(0, "\xC3\x87" "a");
     song.Current() = 0;
+    window->menuItem("Encoding_UTF-8")->trigger();
+    EXPECT_EQ(window->lyricBox()->text(), QString::fromUtf8("\u00C7a"));
     window->menuItem("Encoding_windows-1252")->trigger();
     EXPECT_EQ(window->lyricBox()->text(), QString::fromUtf8("\u00C3\u2021a"));
     EXPECT_TRUE(window->menuItem("Encoding_windows-1252")->isChecked());

@@ -6,6 +6,7 @@
 #include "lyrics/Language.h"
 #include "lyrics/Placement.h"
 #include "model/LyricTicks.h"
+#include "ui/EditCommands.h"
 #include "ui/ProblemsPanel.h"
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
@@ -391,7 +392,7 @@ TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
     song.Lyrics().setColumn(0, {{0, "\\\u6771"}});
     song.Lyrics().setColumn(2, {{48, "\u4EAC"}});
     song.SongInfo1 = "@T\u6771\u4EAC";
-    window->convertTexts("Shift_JIS");
+    window->editCommands().convertTexts("Shift_JIS");
     EXPECT_EQ(song.Encoding, "Shift_JIS");
     EXPECT_EQ(song.Lyrics().events()[0].text, "\\\x93\x8C");
     EXPECT_EQ(song.Lyrics().events()[1].text, "\x8B\x9E");
@@ -408,7 +409,7 @@ TEST_F(LyricsPanelTest, ConvertingTheTextsRewritesEveryTextAsOneStep)
     // A character the other encoding lacks: nothing changes.
     song.Lyrics().setColumn(0, {{0, "\\la"}});
     song.Lyrics().setColumn(2, {{48, "\u0436"}});
-    window->convertTexts("windows-1252");
+    window->editCommands().convertTexts("windows-1252");
     EXPECT_EQ(song.Encoding, "UTF-8");
     EXPECT_EQ(song.Lyrics().events()[1].text, "\u0436");
     EXPECT_EQ(status(), "Nothing converted: \"\u0436\" in the lyric at slot 2 cannot be held in windows-1252.");
@@ -425,12 +426,12 @@ TEST_F(LyricsPanelTest, ConvertingReachesTheMusicTracksTexts)
     song.Encoding = "windows-1251";
     ASSERT_EQ(song.TrackInfos.at(0).Name, cp1251);
 
-    window->convertTexts("windows-1252");
+    window->editCommands().convertTexts("windows-1252");
     EXPECT_EQ(status(), QString::fromStdString("Nothing converted: \"\u041C\" in the text \"" + utf8 +
                                                "\" of track chunk 2 cannot be held in windows-1252."));
     EXPECT_EQ(song.Encoding, "windows-1251");
 
-    window->convertTexts("UTF-8");
+    window->editCommands().convertTexts("UTF-8");
     EXPECT_EQ(song.TrackInfos.at(0).Name, utf8);
     ASSERT_EQ(song.RewrittenTexts.size(), 1u);
     trigger("Undo");

@@ -8,6 +8,7 @@
 #include "support/MidiBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/TestPaths.h"
+#include "ui/EditCommands.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FileCommands.h"
 #include "ui/LyricsPanel.h"
@@ -318,7 +319,7 @@ TEST_F(PlaybackFollowingTest, ATickWhileTheTracksDialogIsOpenFollowsBehindIt)
     bool ticked = false;
     // whileModal runs this from a zero-time QTimer inside the dialog's own event loop,
     // where the player's timer delivers its ticks while the dialog is up.
-    whileModal(dialog, [&] { window->showTracks(); }, [&] {
+    whileModal(dialog, [&] { window->editCommands().showTracks(); }, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
         canvas.forget();
         player.step();

@@ -4,6 +4,7 @@
 
 #include "support/MidiBuilder.h"
 #include "support/TestPaths.h"
+#include "ui/EditCommands.h"
 #include "ui/SingAlong.h"
 #include "ui/TracksDialog.h"
 
@@ -136,7 +137,7 @@ TEST_F(SingAlongTest, TransposedNotesSoundTransposedUnderAnyKey)
 {
     window->show();
     openThreeVoices("song.mid");
-    window->transposeNotes(3);
+    window->editCommands().transposeNotes(3);
     EXPECT_EQ(player.Key(), 3);
     trigger("KeyDown");
     EXPECT_EQ(player.Key(), 2);

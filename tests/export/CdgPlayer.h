@@ -1,0 +1,27 @@
+// A CD+G player for the tests: plays packets into a screen the way a karaoke player does,
+// written from the packet format alone, so that what the encoder sends is checked by what
+// it shows rather than by how it was put together.
+#pragma once
+
+#include "export/CdgScreen.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tw::cdg::test {
+
+class CdgPlayer {
+public:
+    // Whole packets; an incomplete one at the end fails the test.
+    void play(std::span<const std::uint8_t> bytes);
+    const CdgScreen& screen() const { return screen_; }
+    std::uint64_t packetsPlayed() const { return played_; }
+
+private:
+    void playPacket(std::span<const std::uint8_t, 24> packet);
+
+    CdgScreen screen_;
+    std::uint64_t played_ = 0;
+};
+
+} // namespace tw::cdg::test

@@ -33,6 +33,10 @@ public:
     // than the treble's, which a canvas that draws the glyphs must be told. Any other
     // canvas prints them as it prints text.
     virtual void printStaff(int x, int y, const std::string& text, Staff /*staff*/) { print(x, y, text); }
+    // Prints as print does, but nothing of it above y `top`: a row's high notes stay out of
+    // the lyrics of the row above, as the first row's stay out above the view. A canvas
+    // that draws nothing prints them whole.
+    virtual void printBelow(int x, int y, const std::string& text, int /*top*/) { print(x, y, text); }
     // A straight line one pixel wide from (x1, y1) to (x2, y2) twips, in the foreground colour.
     virtual void line(int x1, int y1, int x2, int y2) = 0;
     // Width in twips of text in the current font.

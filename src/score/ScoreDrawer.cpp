@@ -318,7 +318,11 @@ bool ScoreDrawer::drawNote(const NoteRec& note, std::int64_t x, std::int64_t row
     if (m_song.Division == 0)
         return false;
     const std::int64_t y = rowY + heightOf(note.Pitch, m_song.OctaveShift);
-    printAt(x, y, NoteGlyph(note.Pitch, note.Time, m_song.Division));
+    const std::string glyph = NoteGlyph(note.Pitch, note.Time, m_song.Division);
+    if (rowY > 0 && fitsInt(x) && fitsInt(y) && fitsInt(rowY))
+        m_canvas.printBelow(static_cast<int>(x), static_cast<int>(y), glyph, static_cast<int>(rowY));
+    else
+        printAt(x, y, glyph);
     return true;
 }
 

@@ -93,6 +93,22 @@ void QtCanvas::printStaff(int x, int y, const std::string& text, Staff staff)
     painted();
 }
 
+void QtCanvas::printBelow(int x, int y, const std::string& text, int top)
+{
+    QPainter painter;
+    if (text.empty() || !beginPainting(painter))
+        return;
+    // In twips, like the painter's unit: everything from `top` down, however far.
+    constexpr qreal kFar = 1e9;
+    painter.setClipRect(QRectF(-kFar, top, 2 * kFar, 2 * kFar));
+    if (m_font == CanvasFont::Music)
+        printMusic(painter, x, y, text, Staff::Treble);
+    else
+        printText(painter, m_font == CanvasFont::Lyric ? m_fonts.lyricFont() : m_fonts.barNumberFont(), x, y, text);
+    painter.end();
+    painted();
+}
+
 void QtCanvas::line(int x1, int y1, int x2, int y2)
 {
     QPainter painter;

@@ -31,6 +31,7 @@ public:
     // the music glyphs go where the music font's table puts them.
     void print(int x, int y, const std::string& text) override;
     void printStaff(int x, int y, const std::string& text, Staff staff) override;
+    void printBelow(int x, int y, const std::string& text, int top) override;
     void line(int x1, int y1, int x2, int y2) override;
     int textWidth(const std::string& text) const override;
 

@@ -248,6 +248,30 @@ TEST_P(HeadPixels, NoteHeadsCentredOnTheDrawingsHeights)
 
 INSTANTIATE_TEST_SUITE_P(Ratios, HeadPixels, testing::Values(1.0, 2.0));
 
+// A high note of the second row is cut at the row's top, as the first row's are at the
+// view's: its stem never reaches into the lyrics of the row above.
+TEST_F(ScorePixels, ASecondRowsHighNoteStaysInItsRow)
+{
+    FixedPage page;
+    page.pageRows = 2;
+    page.songLength = 40;
+    const Slot slot = page.pageSlots + 3; // the second row's fourth column
+    const Song song = makeSong(40, kQuarter, 1, {{1, slot, 86, kQuarter}}); // D6: its head on the row's top
+    QImage image(QSize(505, 2 * 281), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QtCanvas canvas(image, *s_fonts);
+    ScoreDrawer(song, canvas, page).DrawNotes(0);
+    const double column = 600.0 + 500.0 * 3;
+    const int rowTop = static_cast<int>(devicePixels(score::kRowHeight, 1.0));
+    int above = 0, below = 0;
+    for (int x = static_cast<int>(devicePixels(column, 1.0)); x < static_cast<int>(devicePixels(column + 500, 1.0)); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (!isWhite(image.pixel(x, y)))
+                ++(y < rowTop ? above : below);
+    EXPECT_EQ(above, 0);
+    EXPECT_GT(below, 0) << "the note's part in its own row is drawn";
+}
+
 TEST_F(ScorePixels, NaturalNotesMeetTheirLinesAndSpaces)
 {
     // Measured on a fine image: the staff lines, then every natural note's head against the

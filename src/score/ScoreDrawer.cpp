@@ -350,11 +350,23 @@ void ScoreDrawer::printLyrics(Slot s, Slot f, bool& measured)
         page.lastRow(at.row) ? std::numeric_limits<std::int64_t>::max() : score::kLyricLinesPerRow;
     const int colour = m_canvas.foreColor();
     const bool marking = s == m_song.Current() && colour == kLightRed;
-    for (std::size_t k = 0; k < column.size() && line + static_cast<std::int64_t>(k) < room; ++k) {
+    // A column with more syllables than its lines hold shows what fits less one line, and
+    // on that line a mark that more are there; the mark takes the current syllable's colour
+    // when that one is among them.
+    const std::int64_t lines = room - line;
+    const bool cut = static_cast<std::int64_t>(column.size()) > lines;
+    const std::size_t shown = cut ? static_cast<std::size_t>(std::max<std::int64_t>(lines - 1, 0)) : column.size();
+    for (std::size_t k = 0; k < shown; ++k) {
         const int wanted = marking && k != m_song.Sheet.CurrentPart ? kBlack : colour;
         if (m_canvas.foreColor() != wanted)
             m_canvas.setForeColor(wanted);
         printSyllable(at.x, top + (line + static_cast<std::int64_t>(k)) * score::kLyricLineHeight, column[k].text);
+    }
+    if (cut && lines > 0) {
+        const int wanted = marking && m_song.Sheet.CurrentPart < shown ? kBlack : colour;
+        if (m_canvas.foreColor() != wanted)
+            m_canvas.setForeColor(wanted);
+        printMoreMark(at.x, top + (line + static_cast<std::int64_t>(shown)) * score::kLyricLineHeight);
     }
     if (m_canvas.foreColor() != colour)
         m_canvas.setForeColor(colour);
@@ -442,6 +454,19 @@ void ScoreDrawer::printSyllable(std::int64_t x, std::int64_t y, const std::strin
         stroke(10, 290, 35, 315);
     }
     printAt(x + score::kBreakMarkWidth, y, text.substr(1));
+}
+
+void ScoreDrawer::printMoreMark(std::int64_t x, std::int64_t y)
+{
+    // Three dots on the line's baseline, each two pixels square at actual size.
+    if (!fitsInt(x + score::kBreakMarkWidth) || !fitsInt(y + 400))
+        return;
+    for (int dot = 0; dot < 3; ++dot)
+        for (int row = 0; row < 2; ++row) {
+            const int left = static_cast<int>(x) + 10 + 30 * dot;
+            const int height = static_cast<int>(y) + 285 + 15 * row;
+            m_canvas.line(left, height, left + 15, height);
+        }
 }
 
 int ScoreDrawer::syllableWidth(const std::string& text) const

@@ -162,6 +162,8 @@ private:
     // start; none when no place above the treble staff does.
     std::optional<int> barNumberY(const score::PageLayout& page, int row, Slot bar, std::int64_t x, int width);
     void printAt(std::int64_t x, std::int64_t y, const std::string& text);
+    // The mark on a column's last line that it holds more syllables than are shown.
+    void printMoreMark(std::int64_t x, std::int64_t y);
 
     const Song& m_song;
     Canvas& m_canvas;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -119,7 +121,7 @@ TEST(PageRows, ASecondRowDrawsItsStavesAndTheSlotsAfterTheFirstRows)
     }
     Song song = makeSong(100, kQuarter, 1, notes, lyrics);
     // Five syllables stacked in one slot of each row: the first row, with another below it,
-    // has room for three; the last runs on.
+    // has room for three, two of them and a mark that there are more; the last runs on.
     for (Slot s : {Slot{12}, Slot{26}}) {
         LyricEvents column;
         for (int k = 0; k < 5; ++k)
@@ -158,18 +160,45 @@ TEST(PageRows, ASecondRowDrawsItsStavesAndTheSlotsAfterTheFirstRows)
     }
     EXPECT_EQ(canvas.printsWith("\" q\" c0 music").size(), 28u) << "the page's 28 slots; red goes over one";
     EXPECT_TRUE(canvas.printsWith("\"s38\"").empty()) << "the slot after the page";
-    EXPECT_EQ(canvas.printsWith("print 1600 3960 \"k2\"").size(), 1u) << "slot 12's third syllable";
+    EXPECT_EQ(canvas.printsWith("print 1600 3730 \"k1\"").size(), 1u) << "slot 12's second syllable";
+    EXPECT_TRUE(canvas.printsWith("print 1600 3960 \"k2\"").empty()) << "slot 12's third line is the mark";
+    EXPECT_EQ(std::ranges::count(canvas.lines(), std::string("line 1610 4245 1625 4245 c0")), 1) << "the mark's first dot";
     EXPECT_TRUE(canvas.printsWith("\"k3\" c0 lyric").size() == 1u) << "slot 12's fourth is cut, slot 26's is not";
     EXPECT_EQ(canvas.printsWith("print 1600 8635 \"k4\"").size(), 1u) << "slot 26's fifth, in the last row";
     const Lines barLines = [&] {
         Lines lines;
         for (const std::string& line : canvas.lines())
-            if (line.starts_with("line "))
+            if (line.starts_with("line ") && line.ends_with(" 2060 c0") != line.ends_with(" 6275 c0"))
                 lines.push_back(line);
         return lines;
     }();
     EXPECT_EQ(barLines, (Lines{"line 3540 450 3540 2060 c0", "line 4540 4665 4540 6275 c0"}))
         << "bar 2 at slot 16 in the first row, bar 3 at slot 32 in the second";
+}
+
+// The current syllable among a cut column's hidden ones: the mark that there are more
+// takes the current slot's red, and the syllables shown stay black.
+TEST(PageRows, TheMarkOfHiddenSyllablesShowsTheCurrentOne)
+{
+    constexpr int kQuarter = 96;
+    Song song = makeSong(100, kQuarter, 1, {{1, 12, 64, kQuarter}});
+    LyricEvents column;
+    for (int k = 0; k < 5; ++k)
+        column.push_back({song.Lyrics().firstTick(12) + k, label('k', k)});
+    song.Lyrics().setColumn(12, column);
+    song.Current() = 12;
+    FixedPage page;
+    page.songLength = 100;
+    page.first = 10;
+    page.pageRows = 2;
+    for (const std::size_t part : {std::size_t{1}, std::size_t{3}}) {
+        song.Sheet.CurrentPart = part;
+        RecordingCanvas canvas;
+        ScoreDrawer(song, canvas, page).RedrawPage();
+        const bool hidden = part >= 2;
+        EXPECT_EQ(canvas.printsWith("print 1600 3730 \"k1\" c12 lyric").size(), hidden ? 0u : 1u) << part;
+        EXPECT_EQ(std::ranges::count(canvas.lines(), std::string("line 1610 4245 1625 4245 c12")), hidden ? 1 : 0) << part;
+    }
 }
 
 } // namespace

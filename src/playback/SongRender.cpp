@@ -1,11 +1,15 @@
-// Offline rendering of a stretch of a song into a WAV stream.
+// Offline rendering of a stretch of a song into blocks of samples, and the WAV writer.
 #include "playback/SongRender.h"
 
+#include "midifile/ByteSource.h"
+#include "midifile/TimingReader.h"
 #include "model/Failure.h"
+#include "model/Song.h"
 #include "playback/FluidEngine.h"
 #include "playback/PlayerTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -13,12 +17,14 @@ namespace tw {
 
 namespace {
 
-constexpr int kBlockFrames = 1024;
-constexpr int kChannels = 2;
+constexpr int kChannels = SongAudioSource::kChannels;
+constexpr int kBlockFrames = SongAudioSource::kBlockFrames;
 constexpr int kBytesPerSample = 2;
 constexpr double kMaxReleaseSeconds = 5.0;
 constexpr double kSilenceSeconds = 0.1; // this long below kQuiet ends the release
 constexpr int kQuiet = 1;               // in 16-bit steps: dither level
+// The player notices the stretch's end within a block; one more covers rounding to it.
+constexpr int kEndSlackBlocks = 2;
 
 void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
 {
@@ -26,13 +32,19 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+void appendText(std::vector<std::uint8_t>& out, const char* text)
+{
+    for (; *text != '\0'; ++text)
+        out.push_back(static_cast<std::uint8_t>(*text));
+}
+
 std::vector<std::uint8_t> wavHeader(int sampleRate, std::uint64_t frames)
 {
     const std::uint64_t dataBytes = frames * kChannels * kBytesPerSample;
     std::vector<std::uint8_t> h;
-    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    appendText(h, "RIFF");
     appendLittleEndian(h, 36 + dataBytes, 4);
-    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    appendText(h, "WAVEfmt ");
     appendLittleEndian(h, 16, 4);
     appendLittleEndian(h, 1, 2); // PCM
     appendLittleEndian(h, kChannels, 2);
@@ -40,7 +52,7 @@ std::vector<std::uint8_t> wavHeader(int sampleRate, std::uint64_t frames)
     appendLittleEndian(h, static_cast<std::uint64_t>(sampleRate) * kChannels * kBytesPerSample, 4);
     appendLittleEndian(h, kChannels * kBytesPerSample, 2);
     appendLittleEndian(h, 8 * kBytesPerSample, 2);
-    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    appendText(h, "data");
     appendLittleEndian(h, dataBytes, 4);
     return h;
 }
@@ -52,9 +64,23 @@ void write(std::ostream& out, const std::uint8_t* bytes, std::size_t n)
         throw RuntimeFailure("cannot write the audio");
 }
 
+std::int64_t roundUpToBlocks(std::int64_t frames) { return (frames + kBlockFrames - 1) / kBlockFrames * kBlockFrames; }
+
+// The seconds between two ticks of the song the synthesizer plays, whose events lie
+// kLeadTicks late.
+double stretchSeconds(const PlayerSong& song, Tick from, Tick to)
+{
+    Song timing;
+    MemorySource source(song.synthBytes);
+    ReadSongTiming(timing, source);
+    return timing.Tempo.secondsAt(to + playerlimits::kLeadTicks, song.division) -
+        timing.Tempo.secondsAt(from + playerlimits::kLeadTicks, song.division);
+}
+
 } // namespace
 
-RenderSummary RenderSongToWav(const PlayerSong& song, const RenderOptions& options, std::ostream& out)
+SongAudioSource::SongAudioSource(const PlayerSong& song, const RenderOptions& options)
+    : m_sampleRate(options.sampleRate)
 {
     const Slot to = options.to.value_or(song.songLength);
     if (options.from < 0 || options.from > song.songLength)
@@ -67,64 +93,102 @@ RenderSummary RenderSongToWav(const PlayerSong& song, const RenderOptions& optio
         throw RuntimeFailure("the stretch " + std::to_string(options.from) + " to " + std::to_string(to) +
             " holds no slot");
 
-    FluidEngine engine({AudioOutput::Offline, options.soundFont, options.sampleRate});
-    if (engine.soundFontPath().empty())
+    m_engine = std::make_unique<FluidEngine>(EngineSetup{AudioOutput::Offline, options.soundFont, options.sampleRate});
+    if (m_engine->soundFontPath().empty())
         throw RuntimeFailure(std::string(texts::kNoSoundFont));
-    engine.setKey(options.key);
-    engine.setSilenced(options.silenced);
-    engine.load(song.synthBytes, song.chunks);
-    engine.play(firstTickOfSlot(options.from, song.division), firstTickOfSlot(to, song.division));
+    m_engine->setKey(options.key);
+    m_engine->setSilenced(options.silenced);
+    m_engine->load(song.synthBytes, song.chunks);
 
-    // The sizes in the header are filled in at the end; a stream that cannot seek back
-    // still gets every sample.
-    const std::streampos start = out.tellp();
-    std::vector<std::uint8_t> header = wavHeader(options.sampleRate, 0);
-    write(out, header.data(), header.size());
+    const Tick fromTick = firstTickOfSlot(options.from, song.division);
+    const Tick toTick = firstTickOfSlot(to, song.division);
+    m_stretchFrames = std::llround(stretchSeconds(song, fromTick, toTick) * m_sampleRate);
+    m_maxFrames = roundUpToBlocks(m_stretchFrames) + kEndSlackBlocks * kBlockFrames +
+        roundUpToBlocks(static_cast<std::int64_t>(kMaxReleaseSeconds * m_sampleRate));
+    m_engine->play(fromTick, toTick);
+}
 
-    const auto maxDataFrames = static_cast<std::int64_t>((0xFFFFFFFFu - 36) / (kChannels * kBytesPerSample));
-    const auto releaseLimit = static_cast<std::int64_t>(kMaxReleaseSeconds * options.sampleRate);
-    const auto silenceNeeded = static_cast<std::int64_t>(kSilenceSeconds * options.sampleRate);
+SongAudioSource::~SongAudioSource() = default;
+
+const std::string& SongAudioSource::soundFont() const { return m_engine->soundFontPath(); }
+
+RenderSummary SongAudioSource::renderTo(AudioSink& sink)
+{
+    if (m_rendered)
+        throw RuntimeFailure("the stretch has been rendered already");
+    m_rendered = true;
+
+    const auto releaseLimit = static_cast<std::int64_t>(kMaxReleaseSeconds * m_sampleRate);
+    const auto silenceNeeded = static_cast<std::int64_t>(kSilenceSeconds * m_sampleRate);
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames * kChannels));
-    std::vector<std::uint8_t> bytes;
-    RenderSummary summary{0, engine.soundFontPath()};
+    RenderSummary summary{0, soundFont(), RenderEnd::Finished};
     std::int64_t releaseFrames = 0;
     std::int64_t quietFrames = 0;
     for (;;) {
-        const bool playing = engine.playing();
+        const bool playing = m_engine->playing();
         if (!playing && (releaseFrames >= releaseLimit || quietFrames >= silenceNeeded))
             break;
-        engine.renderInterleaved(block);
-        bytes.clear();
-        bool quiet = true;
-        for (std::int16_t sample : block) {
-            appendLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-            quiet = quiet && std::abs(sample) <= kQuiet;
+        m_engine->renderInterleaved(block);
+        const bool quiet = std::ranges::all_of(block, [](std::int16_t s) { return std::abs(s) <= kQuiet; });
+        const bool goOn = sink.write(block);
+        m_framesDone += kBlockFrames;
+        summary.frames = m_framesDone;
+        if (!goOn) {
+            summary.end = RenderEnd::Cancelled;
+            return summary;
         }
-        write(out, bytes.data(), bytes.size());
-        summary.frames += kBlockFrames;
-        if (summary.frames > maxDataFrames)
-            throw RuntimeFailure("the stretch is too long for a WAV file");
         if (!playing) {
             releaseFrames += kBlockFrames;
             quietFrames = quiet ? quietFrames + kBlockFrames : 0;
         }
     }
+    sink.finish();
+    return summary;
+}
 
-    const std::streampos end = out.tellp();
-    if (start != std::streampos(-1)) {
-        out.seekp(start);
-        if (out) {
-            header = wavHeader(options.sampleRate, static_cast<std::uint64_t>(summary.frames));
-            write(out, header.data(), header.size());
-            out.seekp(end);
+WavWriter::WavWriter(std::ostream& out, int sampleRate) : m_out(out), m_sampleRate(sampleRate), m_start(out.tellp())
+{
+    const std::vector<std::uint8_t> header = wavHeader(m_sampleRate, 0);
+    tw::write(m_out, header.data(), header.size());
+}
+
+bool WavWriter::write(std::span<const std::int16_t> interleaved)
+{
+    static const auto maxDataFrames =
+        static_cast<std::int64_t>((0xFFFFFFFFu - 36) / (kChannels * kBytesPerSample));
+    m_bytes.clear();
+    for (std::int16_t sample : interleaved)
+        appendLittleEndian(m_bytes, static_cast<std::uint16_t>(sample), 2);
+    tw::write(m_out, m_bytes.data(), m_bytes.size());
+    m_frames += static_cast<std::int64_t>(interleaved.size() / kChannels);
+    if (m_frames > maxDataFrames)
+        throw RuntimeFailure("the stretch is too long for a WAV file");
+    return true;
+}
+
+void WavWriter::finish()
+{
+    const std::streampos end = m_out.tellp();
+    if (m_start != std::streampos(-1)) {
+        m_out.seekp(m_start);
+        if (m_out) {
+            const std::vector<std::uint8_t> header = wavHeader(m_sampleRate, static_cast<std::uint64_t>(m_frames));
+            tw::write(m_out, header.data(), header.size());
+            m_out.seekp(end);
         } else {
-            out.clear();
+            m_out.clear();
         }
     }
-    out.flush();
-    if (!out)
+    m_out.flush();
+    if (!m_out)
         throw RuntimeFailure("cannot write the audio");
-    return summary;
+}
+
+RenderSummary RenderSongToWav(const PlayerSong& song, const RenderOptions& options, std::ostream& out)
+{
+    SongAudioSource source(song, options);
+    WavWriter writer(out, source.sampleRate());
+    return source.renderTo(writer);
 }
 
 } // namespace tw

@@ -40,7 +40,7 @@ Mp3Writer::Mp3Writer(std::ostream& out, int sampleRate) : m_lame(lame_init()), m
     lame_set_bWriteVbrTag(lame, m_start != std::streampos(-1) ? 1 : 0);
     lame_set_write_id3tag_automatic(lame, 0);
     if (lame_init_params(lame) < 0)
-        throw RuntimeFailure("the MP3 encoder does not take a rate of " + std::to_string(sampleRate) + " Hz");
+        throw RuntimeFailure("the MP3 encoder cannot be set up");
 }
 
 Mp3Writer::~Mp3Writer() = default;

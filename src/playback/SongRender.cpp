@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -64,6 +66,15 @@ void write(std::ostream& out, const std::uint8_t* bytes, std::size_t n)
         throw RuntimeFailure("cannot write the audio");
 }
 
+// Appended piece by piece: GCC's -O3 sees false overlaps in chains of operator+.
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 std::int64_t roundUpToBlocks(std::int64_t frames) { return (frames + kBlockFrames - 1) / kBlockFrames * kBlockFrames; }
 
 // The seconds between two ticks of the song the synthesizer plays, whose events lie
@@ -83,15 +94,15 @@ SongAudioSource::SongAudioSource(const PlayerSong& song, const RenderOptions& op
     : m_sampleRate(options.sampleRate)
 {
     const Slot to = options.to.value_or(song.songLength);
+    const std::string first = std::to_string(options.from);
+    const std::string last = std::to_string(to);
+    const std::string end = std::to_string(song.songLength);
     if (options.from < 0 || options.from > song.songLength)
-        throw RuntimeFailure("slot " + std::to_string(options.from) + " lies outside the song (slots 0 to " +
-            std::to_string(song.songLength) + ")");
+        throw RuntimeFailure(joined({"slot ", first, " lies outside the song (slots 0 to ", end, ")"}));
     if (to > song.songLength)
-        throw RuntimeFailure("slot " + std::to_string(to) + " lies beyond the song's end, slot " +
-            std::to_string(song.songLength));
+        throw RuntimeFailure(joined({"slot ", last, " lies beyond the song's end, slot ", end}));
     if (to <= options.from)
-        throw RuntimeFailure("the stretch " + std::to_string(options.from) + " to " + std::to_string(to) +
-            " holds no slot");
+        throw RuntimeFailure(joined({"the stretch ", first, " to ", last, " holds no slot"}));
 
     m_engine = std::make_unique<FluidEngine>(EngineSetup{AudioOutput::Offline, options.soundFont, options.sampleRate});
     if (m_engine->soundFontPath().empty())

@@ -67,6 +67,7 @@ public:
     // The most a render can hand over, the longest release included: the total a progress
     // display counts towards. The render's own count is known once it ends.
     std::int64_t maxFrames() const { return m_maxFrames; }
+    // Frames handed to the sink so far: during a block's write(), those before it.
     std::int64_t framesDone() const { return m_framesDone; }
 
     // Renders every block into `sink`, then finishes it, unless the sink cancels first. Once

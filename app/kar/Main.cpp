@@ -42,8 +42,8 @@ constexpr Subcommand kSubcommands[] = {
     {"lrc", runLrc, "lrc [--kar|--mid] [--encoding NAME] [--enhanced] FILE",
         "print the song's lyrics as LRC, with a time for every syllable when --enhanced"},
 #ifdef TW_WITH_RENDER
-    {"render", runRender, "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...",
-        "render the song's audio to a WAV file"},
+    {"render", runRender, "render FILE OUT.wav|OUT.mp3 [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...",
+        "render the song's audio to a WAV or MP3 file"},
 #endif
 };
 

@@ -1,14 +1,17 @@
-// `tunewright-kar render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N]
+// `tunewright-kar render FILE OUT.wav|OUT.mp3 [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N]
 // [--mute TRACK]... [--solo TRACK]...`: the song's audio through the player's engine, offline
-// and faster than real time, in another key or with tracks silent if asked.
+// and faster than real time, in another key or with tracks silent if asked; an OUT ending
+// in .mp3 is written as MP3, any other as WAV.
 #include "Render.h"
 #include "Tool.h"
 
 #include "model/Failure.h"
 #include "model/TrackMix.h"
+#include "playback/Mp3Writer.h"
 #include "playback/PlayerSong.h"
 #include "playback/SongRender.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -20,7 +23,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "render FILE OUT.wav [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...";
+    "render FILE OUT.wav|OUT.mp3 [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...";
 
 std::optional<tw::Slot> parseSlot(const std::string& text)
 {
@@ -41,6 +44,16 @@ std::optional<int> parseInt(const std::string& text)
     if (ec != std::errc() || ptr != end || begin == end)
         return std::nullopt;
     return value;
+}
+
+bool endsWithMp3(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".mp3";
 }
 
 int usageError(const std::string& what) { return tw::kar::usageError("render", kUsage, what); }
@@ -88,10 +101,11 @@ int runRender(const std::vector<std::string>& args)
         }
     }
     if (files.size() != 2)
-        return usageError("give the song and the WAV file to write");
+        return usageError("give the song and the WAV or MP3 file to write");
 
     const std::string& song = files[0];
-    const std::string& wav = files[1];
+    const std::string& target = files[1];
+    const bool mp3 = endsWithMp3(target);
     try {
         const tw::PlayerSong prepared = tw::ReadPlayerSong(song);
         if (!mix.plain()) {
@@ -106,15 +120,26 @@ int runRender(const std::vector<std::string>& args)
                         std::to_string(*chosen->rbegin()));
             options.silenced = tw::silencedTracks(load.song, mix);
         }
-        std::ofstream out(wav, std::ios::binary | std::ios::trunc);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (!out)
-            throw tw::RuntimeFailure("cannot create " + wav);
-        const tw::RenderSummary summary = tw::RenderSongToWav(prepared, options, out);
+            throw tw::RuntimeFailure("cannot create " + target);
+        std::optional<tw::Mp3Delay> delay;
+        tw::RenderSummary summary;
+        if (mp3) {
+            const tw::Mp3RenderSummary encoded = tw::RenderSongToMp3(prepared, options, out);
+            summary = encoded.render;
+            delay = encoded.delay;
+        } else {
+            summary = tw::RenderSongToWav(prepared, options, out);
+        }
         out.close();
         if (!out)
-            throw tw::RuntimeFailure("cannot write " + wav);
-        std::printf("%s: %.1f s of audio (SoundFont %s)\n", wav.c_str(),
+            throw tw::RuntimeFailure("cannot write " + target);
+        std::printf("%s: %.1f s of audio (SoundFont %s)\n", target.c_str(),
             static_cast<double>(summary.frames) / options.sampleRate, summary.soundFont.c_str());
+        if (delay)
+            std::printf("%s: the sound lags by %d samples of the encoder and %d of a player's decoder\n", target.c_str(),
+                delay->encoderSamples, delay->decoderSamples);
         return tw::kar::kExitOk;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tunewright-kar render: cannot render %s: %s\n", song.c_str(), e.what());

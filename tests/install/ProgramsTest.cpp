@@ -14,18 +14,29 @@ namespace fs = std::filesystem;
 
 fs::path appDir() { return fs::path(TW_BINARY_DIR) / "app"; }
 
+// The file's name chooses the format: .mp3 (in any case) for MP3, anything else WAV.
 TEST(RenderHelper, ToolRunsTheHelperBuiltBesideIt)
 {
-    TempDir dir;
-    const fs::path wav = dir / "start.wav";
-    const ProcessResult r = runProcess({(appDir() / "tunewright-kar").string(), "render", exampleSong().string(),
-        wav.string(), "--to", "16"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::ifstream in(wav, std::ios::binary);
-    char header[12] = {};
-    in.read(header, sizeof header);
-    EXPECT_EQ(std::string(header, 4), "RIFF");
-    EXPECT_EQ(std::string(header + 8, 4), "WAVE");
+    struct Case {
+        const char* name;
+        std::string start; // the file's first bytes
+        bool saysTheLag;
+    };
+    for (const Case& c : {Case{"start.wav", "RIFF", false}, Case{"start.mp3", "\xFF\xFB", true},
+             Case{"START.MP3", "\xFF\xFB", true}, Case{"start.mp3.wav", "RIFF", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path out = dir / c.name;
+        const ProcessResult r = runProcess({(appDir() / "tunewright-kar").string(), "render", exampleSong().string(),
+            out.string(), "--to", "16"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream in(out, std::ios::binary);
+        std::string header(c.start.size(), '\0');
+        in.read(header.data(), static_cast<std::streamsize>(header.size()));
+        EXPECT_EQ(header, c.start);
+        EXPECT_EQ(r.out.find("samples of the encoder and 529 of a player's decoder") != std::string::npos,
+            c.saysTheLag) << r.out;
+    }
 }
 
 // The singer's settings: a key, muted and soloed tracks, numbered as the Tracks dialog

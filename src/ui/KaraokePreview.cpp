@@ -2,6 +2,7 @@
 #include "ui/KaraokePreview.h"
 
 #include "textcodec/SongConverters.h"
+#include "screens/KaraokeLayout.h"
 #include "ui/UiTexts.h"
 
 #include <QFontMetricsF>
@@ -15,18 +16,6 @@
 
 namespace tw::ui {
 
-namespace {
-
-// The colours of a karaoke screen: light words on a dark ground, sung ones turning warm.
-const QColor kGround(16, 24, 64);
-const QColor kUnsung(255, 255, 255);
-const QColor kSung(255, 176, 32);
-// The text fills at most this part of the pane's width and height.
-constexpr double kFill = 0.9;
-// Fonts are measured at this size and scaled to fit: glyph widths grow in proportion.
-constexpr int kMeasuredPixels = 100;
-
-} // namespace
 
 class KaraokePreview::Pane final : public QWidget {
 public:
@@ -94,12 +83,12 @@ bool KaraokePreview::playing() const
     return m_player.DeviceMode() == kModePlaying;
 }
 
-bool KaraokePreview::sung(const lyrics::KaraokeSyllable& syllable) const
+bool KaraokePreview::sung(Slot slot, Tick tick) const
 {
     if (playing())
-        return syllable.slot <= m_player.PlayPosition();
+        return slot <= m_player.PlayPosition();
     // Stopped, what comes before the selected syllable counts as sung.
-    return syllable.tick < selectionTick();
+    return tick < selectionTick();
 }
 
 Tick KaraokePreview::selectionTick() const
@@ -129,26 +118,13 @@ void KaraokePreview::setLyricFamilies(const QStringList& families)
 
 QFont KaraokePreview::screenFont() const
 {
-    QFont font = m_pane->font();
-    font.setBold(true);
-    font.setPixelSize(kMeasuredPixels);
     const std::optional<std::size_t> screen = shownScreen();
-    if (!screen)
+    if (!screen) {
+        QFont font = m_pane->font();
+        font.setBold(true);
         return font;
-    const QFontMetricsF measured(font);
-    double widest = 1;
-    const auto& lines = m_screens[*screen].lines;
-    for (const lyrics::KaraokeLine& line : lines) {
-        double width = 0;
-        for (const lyrics::KaraokeSyllable& syllable : line.syllables)
-            width += measured.horizontalAdvance(QString::fromStdString(syllable.text));
-        widest = std::max(widest, width);
     }
-    const double tall = measured.lineSpacing() * static_cast<double>(lines.size());
-    const double scale =
-        std::min(kFill * m_pane->width() / widest, kFill * m_pane->height() / tall);
-    font.setPixelSize(std::max(1, static_cast<int>(std::floor(kMeasuredPixels * scale))));
-    return font;
+    return screens::layOutScreen(m_screens[*screen], m_pane->font(), m_pane->size()).font;
 }
 
 std::vector<ShownSyllable> KaraokePreview::shownSyllables() const
@@ -157,30 +133,9 @@ std::vector<ShownSyllable> KaraokePreview::shownSyllables() const
     const std::optional<std::size_t> screen = shownScreen();
     if (!screen)
         return shown;
-    const QFontMetricsF metrics(screenFont());
-    const auto& lines = m_screens[*screen].lines;
-    const double lineHeight = metrics.lineSpacing();
-    double top = (m_pane->height() - lineHeight * static_cast<double>(lines.size())) / 2;
-    for (const lyrics::KaraokeLine& line : lines) {
-        // Each syllable measured on its own, so that a song without marks, one long line,
-        // takes a measure per syllable and not one per syllable of everything before it.
-        std::vector<std::pair<QString, double>> measured;
-        double width = 0;
-        for (const lyrics::KaraokeSyllable& syllable : line.syllables) {
-            QString text = QString::fromStdString(syllable.text);
-            const double advance = metrics.horizontalAdvance(text);
-            measured.emplace_back(std::move(text), advance);
-            width += advance;
-        }
-        double x = (m_pane->width() - width) / 2;
-        for (std::size_t i = 0; i < measured.size(); ++i) {
-            const Slot slot = line.syllables[i].slot;
-            shown.push_back({slot, measured[i].first, QRectF(x, top, measured[i].second, lineHeight),
-                sung(line.syllables[i])});
-            x += measured[i].second;
-        }
-        top += lineHeight;
-    }
+    const screens::ScreenLayout layout = screens::layOutScreen(m_screens[*screen], m_pane->font(), m_pane->size());
+    for (const screens::LaidSyllable& laid : layout.syllables)
+        shown.push_back({laid.slot, laid.text, laid.box, sung(laid.slot, laid.tick)});
     return shown;
 }
 
@@ -194,20 +149,19 @@ std::optional<Slot> KaraokePreview::slotAt(QPointF point) const
 
 void KaraokePreview::paint(QPainter& painter) const
 {
-    painter.fillRect(m_pane->rect(), kGround);
+    painter.fillRect(m_pane->rect(), screens::kGround);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (m_screens.empty()) {
-        painter.setPen(kUnsung);
+        painter.setPen(screens::kUnsung);
         painter.drawText(m_pane->rect(), Qt::AlignCenter, qs(kPreviewNoLyrics));
         return;
     }
-    const QFont font = screenFont();
-    painter.setFont(font);
-    const double ascent = QFontMetricsF(font).ascent();
-    for (const ShownSyllable& syllable : shownSyllables()) {
-        painter.setPen(syllable.sung ? kSung : kUnsung);
-        painter.drawText(QPointF(syllable.box.left(), syllable.box.top() + ascent), syllable.text);
-    }
+    const std::optional<std::size_t> screen = shownScreen();
+    if (!screen)
+        return;
+    const screens::ScreenLayout layout = screens::layOutScreen(m_screens[*screen], m_pane->font(), m_pane->size());
+    screens::paintScreen(painter, layout, QPointF(0, 0),
+        [this](const screens::LaidSyllable& laid) { return sung(laid.slot, laid.tick); });
 }
 
 void KaraokePreview::clicked(QPointF point)

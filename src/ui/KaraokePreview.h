@@ -59,7 +59,7 @@ private:
     bool playing() const;
     // A syllable counts as sung once the player has reached its slot; stopped, once the
     // current slot is past it.
-    bool sung(const lyrics::KaraokeSyllable& syllable) const;
+    bool sung(Slot slot, Tick tick) const;
     // The tick the selection stands at, before which the syllables count as sung.
     Tick selectionTick() const;
     void paint(QPainter& painter) const;

@@ -44,6 +44,8 @@ constexpr Subcommand kSubcommands[] = {
 #ifdef TW_WITH_RENDER
     {"render", runRender, "render FILE OUT.wav|OUT.mp3 [--from SLOT] [--to SLOT] [--soundfont SF2] [--key N] [--mute TRACK]... [--solo TRACK]...",
         "render the song's audio to a WAV or MP3 file"},
+    {"cdg", runCdg, "cdg [--kar|--mid] IN OUT.cdg",
+        "write the song as an MP3+G pair for karaoke hosts: OUT.cdg's graphics, and OUT.mp3 beside it"},
 #endif
 };
 

@@ -26,19 +26,30 @@ std::string rendererPath()
     return TW_INSTALLED_RENDER;
 }
 
-} // namespace
-
-int runRender(const std::vector<std::string>& args)
+int launch(const char* command, std::vector<std::string> words)
 {
     std::string renderer = rendererPath();
     std::vector<char*> argv;
     argv.push_back(renderer.data());
-    std::vector<std::string> words = args; // execv wants writable strings
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
     execv(renderer.c_str(), argv.data());
-    std::fprintf(stderr, "tunewright-kar render: cannot run %s: %s\n", renderer.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "tunewright-kar %s: cannot run %s: %s\n", command, renderer.c_str(), std::strerror(errno));
     return tw::kar::kExitFailed;
+}
+
+} // namespace
+
+int runRender(const std::vector<std::string>& args)
+{
+    return launch("render", args);
+}
+
+int runCdg(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"--cdg"}; // the renderer's word for this command
+    words.insert(words.end(), args.begin(), args.end());
+    return launch("cdg", std::move(words));
 }

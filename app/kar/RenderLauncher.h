@@ -1,4 +1,4 @@
-// `tunewright-kar render`, carried out by the tunewright-render program.
+// `tunewright-kar render` and `cdg`, carried out by the tunewright-render program.
 #pragma once
 
 #include <string>
@@ -6,3 +6,5 @@
 
 // args are the words after "render"; returns an exit status only when the renderer cannot start.
 int runRender(const std::vector<std::string>& args);
+// The same for the words after "cdg".
+int runCdg(const std::vector<std::string>& args);

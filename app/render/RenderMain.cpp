@@ -1,6 +1,7 @@
 // tunewright-render: the audio export behind `tunewright-kar render`. It is a program of
 // its own so that the synthesizer's libraries load only when a song is rendered, and the
 // tool's other commands start in a few milliseconds.
+#include "Cdg.h"
 #include "Render.h"
 #include "Tool.h"
 
@@ -9,10 +10,15 @@
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The tool passes `cdg` on with this first word; anything else is `render`'s.
+    const bool cdg = !args.empty() && args.front() == kCdgWord;
+    if (cdg)
+        args.erase(args.begin());
     try {
-        return runRender(std::vector<std::string>(argv + 1, argv + argc));
+        return cdg ? runCdg(args) : runRender(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tunewright-kar render: %s\n", e.what());
+        std::fprintf(stderr, "tunewright-kar %s: %s\n", cdg ? "cdg" : "render", e.what());
         return tw::kar::kExitFailed;
     }
 }

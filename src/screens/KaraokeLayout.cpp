@@ -14,7 +14,7 @@ namespace {
 // Fonts are measured at this size and scaled to fit: glyph widths grow in proportion.
 constexpr int kMeasuredPixels = 100;
 
-QFont fittedFont(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area)
+QFont fittedFont(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area, int largest)
 {
     QFont font = base;
     font.setBold(true);
@@ -29,16 +29,19 @@ QFont fittedFont(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF 
     }
     const double tall = measured.lineSpacing() * static_cast<double>(screen.lines.size());
     const double scale = std::min(kFill * area.width() / widest, kFill * area.height() / tall);
-    font.setPixelSize(std::max(1, static_cast<int>(std::floor(kMeasuredPixels * scale))));
+    int pixels = std::max(1, static_cast<int>(std::floor(kMeasuredPixels * scale)));
+    if (largest > 0)
+        pixels = std::min(pixels, largest);
+    font.setPixelSize(pixels);
     return font;
 }
 
 } // namespace
 
-ScreenLayout layOutScreen(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area)
+ScreenLayout layOutScreen(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area, int largest)
 {
     ScreenLayout layout;
-    layout.font = fittedFont(screen, base, area);
+    layout.font = fittedFont(screen, base, area, largest);
     const QFontMetricsF metrics(layout.font);
     layout.ascent = metrics.ascent();
     const double lineHeight = metrics.lineSpacing();

@@ -38,8 +38,9 @@ struct ScreenLayout {
 };
 
 // `base` gives the family; the screen is drawn in its bold, at the largest pixel size that
-// fits kFill of `area` (at least 1), its lines one under another in the middle.
-ScreenLayout layOutScreen(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area);
+// fits kFill of `area` (at least 1, at most `largest` when that is given), its lines one
+// under another in the middle.
+ScreenLayout layOutScreen(const lyrics::KaraokeScreen& screen, const QFont& base, QSizeF area, int largest = 0);
 
 // Paints the laid-out syllables at `origin`, each in kSung when `sung` says so, else kUnsung.
 // The ground is the caller's.

@@ -1,6 +1,6 @@
 // The encoder's stream played back: after each picture the player must show exactly that
 // picture, sent in the fewest packets and placed to finish when it is due.
-#include "CdgPlayer.h"
+#include "support/CdgPlayer.h"
 #include "export/CdgEncoder.h"
 
 #include <gtest/gtest.h>

@@ -67,6 +67,45 @@ TEST(RenderHelper, RendersInAnotherKeyWithTracksSilentAndRefusesWhatTheSongLacks
     }
 }
 
+// `cdg` writes the pair a karaoke host plays, both complete or neither: the graphics in
+// whole packets and the MP3 beside them, and for a song it cannot show, nothing at all.
+TEST(RenderHelper, CdgWritesAnMp3AndGraphicsPairOrNothing)
+{
+    TempDir dir;
+    const std::string tool = (appDir() / "tunewright-kar").string();
+    const fs::path kar = dir / "sung.kar";
+    const fs::path lyrics = exampleSong().parent_path() / "greensleeves-lyrics.txt";
+    ASSERT_EQ(runProcess({tool, "make", exampleSong().string(), kar.string(), "--lyrics", lyrics.string()}).exitCode, 0);
+
+    const ProcessResult done = runProcess({tool, "cdg", kar.string(), (dir / "sung.cdg").string()});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_NE(done.out.find("sung.mp3 beside it"), std::string::npos) << done.out;
+    const auto size = fs::file_size(dir / "sung.cdg");
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(size % 24, 0u) << "whole packets";
+    std::ifstream mp3(dir / "sung.mp3", std::ios::binary);
+    std::string header(2, '\0');
+    mp3.read(header.data(), 2);
+    EXPECT_EQ(header, "\xFF\xFB");
+
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {Case{{exampleSong().string(), "none.cdg"}, 1, "has no lyrics to show"},
+             Case{{kar.string(), "none.png"}, 2, "ends in .cdg"}, Case{{kar.string()}, 2, "give the song"}}) {
+        TempDir empty;
+        std::vector<std::string> argv{tool, "cdg"};
+        for (const std::string& word : c.words)
+            argv.push_back(word.ends_with(".cdg") || word.ends_with(".png") ? (empty / word).string() : word);
+        const ProcessResult r = runProcess(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(empty.path())) << c.says;
+    }
+}
+
 struct DisplayCase {
     const char* name;
     std::vector<std::string> environment; // for env(1): -u NAME removes, NAME=VALUE sets

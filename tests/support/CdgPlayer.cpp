@@ -1,4 +1,4 @@
-#include "CdgPlayer.h"
+#include "support/CdgPlayer.h"
 
 #include <gtest/gtest.h>
 

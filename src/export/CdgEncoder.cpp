@@ -158,46 +158,46 @@ void sendTile(const TilePlan& plan, const Tile& from, const Tile& to, int row, i
 
 } // namespace
 
-CdgEncoder::CdgEncoder(CdgSink sink) : sink_(std::move(sink))
+CdgEncoder::CdgEncoder(CdgSink sink) : m_sink(std::move(sink))
 {
     for (int repeat = 0; repeat < kOpeningPresets; ++repeat)
         append(memoryPreset(0, static_cast<std::uint8_t>(repeat)));
-    sink_(change_);
-    written_ = kOpeningPresets;
-    change_.clear();
+    m_sink(m_change);
+    m_written = kOpeningPresets;
+    m_change.clear();
 }
 
 void CdgEncoder::append(const CdgPacket& packet)
 {
-    change_.insert(change_.end(), packet.begin(), packet.end());
+    m_change.insert(m_change.end(), packet.begin(), packet.end());
 }
 
 void CdgEncoder::pad(std::uint64_t packetIndex)
 {
     // A second's worth at a time: a long instrumental break is many packets.
     static constexpr std::array<std::uint8_t, kPacketSize * kPacketsPerSecond> kEmpty{};
-    while (written_ < packetIndex) {
-        const std::uint64_t count = std::min<std::uint64_t>(packetIndex - written_, kPacketsPerSecond);
-        sink_(std::span<const std::uint8_t>(kEmpty.data(), static_cast<std::size_t>(count * kPacketSize)));
-        written_ += count;
+    while (m_written < packetIndex) {
+        const std::uint64_t count = std::min<std::uint64_t>(packetIndex - m_written, kPacketsPerSecond);
+        m_sink(std::span<const std::uint8_t>(kEmpty.data(), static_cast<std::size_t>(count * kPacketSize)));
+        m_written += count;
     }
 }
 
 void CdgEncoder::show(const CdgScreen& screen, std::uint64_t packetIndex)
 {
-    change_.clear();
+    m_change.clear();
     encodeChange(screen);
-    const std::uint64_t count = change_.size() / kPacketSize;
+    const std::uint64_t count = m_change.size() / kPacketSize;
     if (count == 0)
         return;
     pad(packetIndex > count ? packetIndex - count : 0);
-    sink_(change_);
-    written_ += count;
-    if (written_ > packetIndex) {
-        const std::uint64_t late = written_ - packetIndex;
-        ++lateChanges_;
-        latePackets_ += late;
-        maxLateness_ = std::max(maxLateness_, late);
+    m_sink(m_change);
+    m_written += count;
+    if (m_written > packetIndex) {
+        const std::uint64_t late = m_written - packetIndex;
+        ++m_lateChanges;
+        m_latePackets += late;
+        m_maxLateness = std::max(m_maxLateness, late);
     }
 }
 
@@ -212,7 +212,7 @@ void CdgEncoder::encodeChange(const CdgScreen& screen)
         int fromShown = 0;
         int fromScratch = 0;
     };
-    const bool borderChanges = screen.border() != shown_.border();
+    const bool borderChanges = screen.border() != m_shown.border();
     // Tiles as they are wanted, in the order they are sent (row by row).
     std::vector<TileState> tiles;
     tiles.reserve(kTileCount);
@@ -224,7 +224,7 @@ void CdgEncoder::encodeChange(const CdgScreen& screen)
             tile.wanted = tileOf(screen, row, column);
             tile.uniform = uniformColour(tile.wanted);
             tile.ring = CdgScreen::inBorder(column, row);
-            tile.fromShown = planTile(tileOf(shown_, row, column), tile.wanted).blocks;
+            tile.fromShown = planTile(tileOf(m_shown, row, column), tile.wanted).blocks;
             tile.fromScratch = blocksFor(affineSpan(colours(tile.wanted)));
             // A new border index repaints the ring: its tiles change even when their pixels do not.
             const bool sent = tile.fromShown > 0 || (borderChanges && tile.ring && tile.uniform != screen.border());
@@ -284,18 +284,18 @@ void CdgEncoder::encodeChange(const CdgScreen& screen)
         const int column = static_cast<int>(k) % CdgScreen::kColumns;
         const Tile from = tile.ring && best.border && !best.borderFirst ? uniformTile(screen.border())
             : best.clear                                                 ? uniformTile(*best.clear)
-                                                                         : tileOf(shown_, row, column);
+                                                                         : tileOf(m_shown, row, column);
         sendTile(planTile(from, tile.wanted), from, tile.wanted, row, column, appendPacket);
     }
 
     const CdgScreen::Palette& wanted = screen.palette();
-    const CdgScreen::Palette& had = shown_.palette();
+    const CdgScreen::Palette& had = m_shown.palette();
     for (const bool upper : {false, true}) {
         const std::size_t first = upper ? 8 : 0;
         if (!std::equal(wanted.begin() + first, wanted.begin() + first + 8, had.begin() + first))
             append(loadColours(std::span<const CdgColour, 8>(wanted.data() + first, 8), upper));
     }
-    shown_ = screen;
+    m_shown = screen;
 }
 
 } // namespace tw::cdg

@@ -38,26 +38,26 @@ public:
     // stream is left as it is when it is already that long.
     void finish(std::uint64_t packetIndex);
 
-    const CdgScreen& shown() const { return shown_; }
-    std::uint64_t packetsWritten() const { return written_; }
+    const CdgScreen& shown() const { return m_shown; }
+    std::uint64_t packetsWritten() const { return m_written; }
     // Changes that finished after they were due, the packets they ran over by in all, and
     // the longest such overrun.
-    std::uint64_t lateChanges() const { return lateChanges_; }
-    std::uint64_t latePackets() const { return latePackets_; }
-    std::uint64_t maxLateness() const { return maxLateness_; }
+    std::uint64_t lateChanges() const { return m_lateChanges; }
+    std::uint64_t latePackets() const { return m_latePackets; }
+    std::uint64_t maxLateness() const { return m_maxLateness; }
 
 private:
     void encodeChange(const CdgScreen& screen);
     void append(const CdgPacket& packet);
     void pad(std::uint64_t packetIndex);
 
-    CdgSink sink_;
-    CdgScreen shown_;
-    std::vector<std::uint8_t> change_; // the packets of the change being sent, kept for reuse
-    std::uint64_t written_ = 0;
-    std::uint64_t lateChanges_ = 0;
-    std::uint64_t latePackets_ = 0;
-    std::uint64_t maxLateness_ = 0;
+    CdgSink m_sink;
+    CdgScreen m_shown;
+    std::vector<std::uint8_t> m_change; // the packets of the change being sent, kept for reuse
+    std::uint64_t m_written = 0;
+    std::uint64_t m_lateChanges = 0;
+    std::uint64_t m_latePackets = 0;
+    std::uint64_t m_maxLateness = 0;
 };
 
 } // namespace tw::cdg

@@ -33,20 +33,20 @@ void checkPoint(int x, int y)
 std::uint8_t CdgScreen::pixel(int x, int y) const
 {
     checkPoint(x, y);
-    return pixels_[static_cast<std::size_t>(y * kWidth + x)];
+    return m_pixels[static_cast<std::size_t>(y * kWidth + x)];
 }
 
 void CdgScreen::setPixel(int x, int y, std::uint8_t index)
 {
     checkPoint(x, y);
     checkIndex(index, "colour index");
-    pixels_[static_cast<std::size_t>(y * kWidth + x)] = index;
+    m_pixels[static_cast<std::size_t>(y * kWidth + x)] = index;
 }
 
 void CdgScreen::fill(std::uint8_t index)
 {
     checkIndex(index, "colour index");
-    pixels_.fill(index);
+    m_pixels.fill(index);
 }
 
 void CdgScreen::fillRect(int x, int y, int width, int height, std::uint8_t index)
@@ -59,13 +59,13 @@ void CdgScreen::fillRect(int x, int y, int width, int height, std::uint8_t index
     const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, kHeight));
     for (int row = top; row < bottom; ++row)
         for (int column = left; column < right; ++column)
-            pixels_[static_cast<std::size_t>(row * kWidth + column)] = index;
+            m_pixels[static_cast<std::size_t>(row * kWidth + column)] = index;
 }
 
 void CdgScreen::setBorder(std::uint8_t index)
 {
     checkIndex(index, "border index");
-    border_ = index;
+    m_border = index;
     fillRect(0, 0, kWidth, kTileHeight, index);
     fillRect(0, kHeight - kTileHeight, kWidth, kTileHeight, index);
     fillRect(0, kTileHeight, kTileWidth, kSafeHeight, index);
@@ -75,7 +75,7 @@ void CdgScreen::setBorder(std::uint8_t index)
 const CdgColour& CdgScreen::colour(int index) const
 {
     checkIndex(index, "palette index");
-    return palette_[static_cast<std::size_t>(index)];
+    return m_palette[static_cast<std::size_t>(index)];
 }
 
 void CdgScreen::setColour(int index, CdgColour colour)
@@ -84,7 +84,7 @@ void CdgScreen::setColour(int index, CdgColour colour)
     checkIndex(colour.r, "red component");
     checkIndex(colour.g, "green component");
     checkIndex(colour.b, "blue component");
-    palette_[static_cast<std::size_t>(index)] = colour;
+    m_palette[static_cast<std::size_t>(index)] = colour;
 }
 
 } // namespace tw::cdg

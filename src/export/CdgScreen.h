@@ -49,10 +49,10 @@ public:
 
     // The index the border ring was last filled with; setting it fills the ring's pixels
     // (what a player's Border Preset does). The ring's pixels may be drawn over afterwards.
-    std::uint8_t border() const { return border_; }
+    std::uint8_t border() const { return m_border; }
     void setBorder(std::uint8_t index);
 
-    const Palette& palette() const { return palette_; }
+    const Palette& palette() const { return m_palette; }
     const CdgColour& colour(int index) const;
     // Throws std::out_of_range for an index above 15 or a component above 15.
     void setColour(int index, CdgColour colour);
@@ -65,9 +65,9 @@ public:
     bool operator==(const CdgScreen&) const = default;
 
 private:
-    std::array<std::uint8_t, kWidth * kHeight> pixels_{};
-    Palette palette_{};
-    std::uint8_t border_ = 0;
+    std::array<std::uint8_t, kWidth * kHeight> m_pixels{};
+    Palette m_palette{};
+    std::uint8_t m_border = 0;
 };
 
 } // namespace tw::cdg

@@ -13,17 +13,17 @@ void CdgPlayer::play(std::span<const std::uint8_t> bytes)
 
 void CdgPlayer::playPacket(std::span<const std::uint8_t, 24> packet)
 {
-    ++played_;
+    ++m_played;
     if ((packet[0] & 0x3F) != 0x09)
         return;
     const std::uint8_t* data = packet.data() + 4;
     const auto colour = [&](int k) { return static_cast<std::uint8_t>(data[k] & 0x0F); };
     switch (packet[1] & 0x3F) {
     case 1: // memory preset: the whole screen
-        screen_.fill(colour(0));
+        m_screen.fill(colour(0));
         break;
     case 2: // border preset: the ring of tiles around the 288 x 192 inside
-        screen_.setBorder(colour(0));
+        m_screen.setBorder(colour(0));
         break;
     case 6:
     case 38: {
@@ -38,7 +38,7 @@ void CdgPlayer::playPacket(std::span<const std::uint8_t, 24> packet)
                 const std::uint8_t index = set ? colour(1) : colour(0);
                 const int px = column * 6 + x;
                 const int py = row * 12 + y;
-                screen_.setPixel(px, py, xorMode ? static_cast<std::uint8_t>(screen_.pixel(px, py) ^ index) : index);
+                m_screen.setPixel(px, py, xorMode ? static_cast<std::uint8_t>(m_screen.pixel(px, py) ^ index) : index);
             }
         }
         break;
@@ -49,7 +49,7 @@ void CdgPlayer::playPacket(std::span<const std::uint8_t, 24> packet)
         for (int k = 0; k < 8; ++k) {
             const int high = data[2 * k] & 0x3F;
             const int low = data[2 * k + 1] & 0x3F;
-            screen_.setColour(first + k, {static_cast<std::uint8_t>(high >> 2),
+            m_screen.setColour(first + k, {static_cast<std::uint8_t>(high >> 2),
                 static_cast<std::uint8_t>(((high & 3) << 2) | (low >> 4)), static_cast<std::uint8_t>(low & 0x0F)});
         }
         break;

@@ -14,14 +14,14 @@ class CdgPlayer {
 public:
     // Whole packets; an incomplete one at the end fails the test.
     void play(std::span<const std::uint8_t> bytes);
-    const CdgScreen& screen() const { return screen_; }
-    std::uint64_t packetsPlayed() const { return played_; }
+    const CdgScreen& screen() const { return m_screen; }
+    std::uint64_t packetsPlayed() const { return m_played; }
 
 private:
     void playPacket(std::span<const std::uint8_t, 24> packet);
 
-    CdgScreen screen_;
-    std::uint64_t played_ = 0;
+    CdgScreen m_screen;
+    std::uint64_t m_played = 0;
 };
 
 } // namespace tw::cdg::test

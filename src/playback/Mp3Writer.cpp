@@ -73,19 +73,8 @@ void Mp3Writer::finish()
 
     const std::size_t tagSize = lame_get_lametag_frame(m_lame.get(), nullptr, 0);
     m_buffer.resize(tagSize);
-    if (tagSize > 0 && lame_get_lametag_frame(m_lame.get(), m_buffer.data(), tagSize) == tagSize) {
-        const std::streampos end = m_out.tellp();
-        m_out.seekp(m_start);
-        if (m_out) {
-            put(static_cast<int>(tagSize));
-            m_out.seekp(end);
-        } else {
-            m_out.clear();
-        }
-    }
-    m_out.flush();
-    if (!m_out)
-        throw RuntimeFailure("cannot write the audio");
+    const bool tagged = tagSize > 0 && lame_get_lametag_frame(m_lame.get(), m_buffer.data(), tagSize) == tagSize;
+    finishAtStart(m_out, m_start, std::span<const std::uint8_t>(m_buffer.data(), tagged ? tagSize : 0));
 }
 
 Mp3RenderSummary RenderSongToMp3(const PlayerSong& song, const RenderOptions& options, std::ostream& out)

@@ -177,22 +177,26 @@ bool WavWriter::write(std::span<const std::int16_t> interleaved)
     return true;
 }
 
-void WavWriter::finish()
+void finishAtStart(std::ostream& out, std::streampos start, std::span<const std::uint8_t> bytes)
 {
-    const std::streampos end = m_out.tellp();
-    if (m_start != std::streampos(-1)) {
-        m_out.seekp(m_start);
-        if (m_out) {
-            const std::vector<std::uint8_t> header = wavHeader(m_sampleRate, static_cast<std::uint64_t>(m_frames));
-            tw::write(m_out, header.data(), header.size());
-            m_out.seekp(end);
+    const std::streampos end = out.tellp();
+    if (start != std::streampos(-1) && !bytes.empty()) {
+        out.seekp(start);
+        if (out) {
+            tw::write(out, bytes.data(), bytes.size());
+            out.seekp(end);
         } else {
-            m_out.clear();
+            out.clear();
         }
     }
-    m_out.flush();
-    if (!m_out)
+    out.flush();
+    if (!out)
         throw RuntimeFailure("cannot write the audio");
+}
+
+void WavWriter::finish()
+{
+    finishAtStart(m_out, m_start, wavHeader(m_sampleRate, static_cast<std::uint64_t>(m_frames)));
 }
 
 RenderSummary RenderSongToWav(const PlayerSong& song, const RenderOptions& options, std::ostream& out)

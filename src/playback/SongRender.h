@@ -83,6 +83,11 @@ private:
     bool m_rendered = false;
 };
 
+// The writers' last step: `bytes` written over the stream's start (its position `start`, -1
+// for a stream that cannot seek), the stream left at its end and flushed. A stream that cannot
+// seek back keeps what it has. Throws RuntimeFailure when the stream cannot be written.
+void finishAtStart(std::ostream& out, std::streampos start, std::span<const std::uint8_t> bytes);
+
 // Writes 16-bit stereo PCM WAV to a stream. The sizes in the header are filled in by
 // finish() when the stream can seek back; one that cannot still gets every sample.
 class WavWriter final : public AudioSink {

@@ -1,6 +1,8 @@
 // Songs and helpers for the player tests.
 #include "PlaybackFixture.h"
 
+#include "midifile/ByteSource.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -31,6 +33,13 @@ MidiBuilder songOf(const std::vector<SongNote>& notes, Slot endSlot, int program
     }
     track.endOfTrack(static_cast<std::uint64_t>(std::max<Tick>(0, endSlot * kSlotTicks - at)));
     return song;
+}
+
+PlayerSong prepare(const MidiBuilder& song)
+{
+    Bytes bytes = song.bytes();
+    MemorySource source(bytes);
+    return PreparePlayerSong(source);
 }
 
 MidiBuilder busySong(Slot endSlot)

@@ -4,6 +4,7 @@
 
 #include "support/MidiBuilder.h"
 #include "model/SlotMath.h"
+#include "playback/PlayerSong.h"
 
 #include <filesystem>
 #include <span>
@@ -33,6 +34,8 @@ constexpr int kOrgan = 19; // holds its sound for as long as the key is down
 MidiBuilder songOf(const std::vector<SongNote>& notes, Slot endSlot, int program = kPiano);
 // A note at every slot from 0 to endSlot - 1.
 MidiBuilder busySong(Slot endSlot);
+// The song as the player takes it.
+PlayerSong prepare(const MidiBuilder& song);
 
 // The smallest General MIDI SoundFont installed (TimGM6mb loads fastest), or empty.
 std::string smallSoundFont();

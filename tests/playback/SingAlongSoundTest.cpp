@@ -52,13 +52,6 @@ MidiBuilder twoVoices(Slot slots, bool oneChunk = false)
     return song;
 }
 
-PlayerSong prepare(const MidiBuilder& song)
-{
-    Bytes bytes = song.bytes();
-    MemorySource source(bytes);
-    return PreparePlayerSong(source);
-}
-
 // The left channel of a rendered WAV stream.
 std::vector<float> samplesOf(const std::string& wav)
 {

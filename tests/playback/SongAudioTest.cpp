@@ -18,13 +18,6 @@
 namespace tw::test {
 namespace {
 
-PlayerSong prepare(const MidiBuilder& song)
-{
-    Bytes bytes = song.bytes();
-    MemorySource source(bytes);
-    return PreparePlayerSong(source);
-}
-
 // busySong(40) at 300 per minute until slot 10, half as fast from there on.
 MidiBuilder slowingSong()
 {

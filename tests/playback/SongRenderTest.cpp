@@ -12,13 +12,6 @@
 namespace tw::test {
 namespace {
 
-PlayerSong prepare(const MidiBuilder& song)
-{
-    Bytes bytes = song.bytes();
-    MemorySource source(bytes);
-    return PreparePlayerSong(source);
-}
-
 std::uint32_t littleEndian(const std::string& s, std::size_t pos, int bytes)
 {
     std::uint32_t value = 0;

@@ -26,6 +26,16 @@ private:
 
 } // namespace
 
+bool hasExtension(std::string_view path, std::string_view extension)
+{
+    if (path.size() < extension.size())
+        return false;
+    const std::string_view end = path.substr(path.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
 int usageError(std::string_view command, std::string_view usage, const std::string& what)
 {
     std::fprintf(stderr, "tunewright-kar %.*s: %s\nusage: tunewright-kar %.*s\n", static_cast<int>(command.size()),
@@ -73,9 +83,14 @@ bool takeEncodingOption(std::vector<std::string>& args, std::string& encoding, s
         }
         const OfferedEncoding* offered = findOfferedEncoding(args[++i]);
         if (offered == nullptr) {
-            error = "unknown encoding " + args[i] + "; one of:";
-            for (const OfferedEncoding& e : kOfferedEncodings)
-                error += " " + std::string(e.name);
+            // Appended piece by piece: GCC's -O3 sees false overlaps in chains of operator+.
+            error = "unknown encoding ";
+            error += args[i];
+            error += "; one of:";
+            for (const OfferedEncoding& e : kOfferedEncodings) {
+                error += ' ';
+                error += e.name;
+            }
             return false;
         }
         encoding = offered->name;

@@ -22,6 +22,9 @@ constexpr int kExitUsage = 2;  // the command line is wrong
 // kExitUsage.
 int usageError(std::string_view command, std::string_view usage, const std::string& what);
 
+// True when the path ends in `extension` (".mp3"), in any case.
+bool hasExtension(std::string_view path, std::string_view extension);
+
 enum class LoadAs { ByName, Karaoke, Midi };
 
 // Takes --kar / --mid out of args (the last one given counts); false after a usage error

@@ -28,16 +28,6 @@ constexpr std::string_view kUsage = "cdg [--kar|--mid] IN OUT.cdg";
 
 int usageError(const std::string& what) { return tw::kar::usageError("cdg", kUsage, what); }
 
-bool endsWithCdg(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".cdg";
-}
-
 // The work's share done, on one line of standard error that each report overwrites; only
 // when standard error is a terminal.
 class Progress {
@@ -127,7 +117,7 @@ int runCdg(const std::vector<std::string>& given)
         return usageError("give the song and the .cdg file to write");
     const std::string& input = args[0];
     const fs::path cdgPath = args[1];
-    if (!endsWithCdg(cdgPath.string()))
+    if (!tw::kar::hasExtension(cdgPath.string(), ".cdg"))
         return usageError("the graphics file's name ends in .cdg, not \"" + cdgPath.string() + "\"");
     const fs::path mp3Path = fs::path(cdgPath).replace_extension(".mp3");
 

@@ -46,16 +46,6 @@ std::optional<int> parseInt(const std::string& text)
     return value;
 }
 
-bool endsWithMp3(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".mp3";
-}
-
 int usageError(const std::string& what) { return tw::kar::usageError("render", kUsage, what); }
 
 } // namespace
@@ -105,7 +95,7 @@ int runRender(const std::vector<std::string>& args)
 
     const std::string& song = files[0];
     const std::string& target = files[1];
-    const bool mp3 = endsWithMp3(target);
+    const bool mp3 = tw::kar::hasExtension(target, ".mp3");
     try {
         const tw::PlayerSong prepared = tw::ReadPlayerSong(song);
         if (!mix.plain()) {

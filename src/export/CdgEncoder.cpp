@@ -1,3 +1,4 @@
+// The CD+G encoder: pictures turned into the fewest tile blocks, each change due on its packet.
 #include "CdgEncoder.h"
 
 #include <algorithm>

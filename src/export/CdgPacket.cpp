@@ -1,3 +1,4 @@
+// The bytes of each CD+G packet the encoder sends.
 #include "CdgPacket.h"
 
 namespace tw::cdg {

@@ -1,3 +1,4 @@
+// The indexed picture a CD+G player holds.
 #include "CdgScreen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tests' CD+G player: each packet played into the screen as a karaoke player plays it.
 #include "support/CdgPlayer.h"
 
 #include <gtest/gtest.h>

@@ -174,12 +174,12 @@ int saveAndReport(std::string_view command, const Song& song, const std::string&
     return kExitOk;
 }
 
-ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding)
+ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding, LoadOptions options)
 {
     ToolLoad load;
     bool kar = as == LoadAs::Karaoke || (as == LoadAs::ByName && hasKaraokeExtension(path));
     CollectingSink sink(load.messages);
-    load.result = loadSong(load.song, path, kar, sink);
+    load.result = loadSong(load.song, path, kar, sink, options);
     if (load.result.ok && load.result.cutShortAt > 0)
         std::fprintf(stderr, "tunewright-kar: %s\n",
             texts::cutShortNotice(load.result.cutShortAt, load.result.cutChunkEnd).c_str());

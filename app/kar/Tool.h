@@ -85,7 +85,7 @@ struct ToolLoad {
 
 // Loads path as the load commands do: karaoke for --kar or, by name, a ".kar" file. A
 // non-empty `encoding` then replaces the detected one, as the window's menu does.
-ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding = {});
+ToolLoad loadForTool(const std::string& path, LoadAs as, const std::string& encoding = {}, LoadOptions options = {});
 
 // The run-time failure of a load, naming the file.
 std::string failureText(const std::string& path, const LoadResult& result);

@@ -24,6 +24,9 @@ constexpr int kBlockFrames = SongAudioSource::kBlockFrames;
 constexpr int kBytesPerSample = 2;
 constexpr double kMaxReleaseSeconds = 5.0;
 constexpr double kSilenceSeconds = 0.1; // this long below kQuiet ends the release
+// The speeds a render takes: beyond them a song is no longer the song.
+constexpr double kSlowest = 0.1;
+constexpr double kFastest = 10.0;
 constexpr int kQuiet = 1;               // in 16-bit steps: dither level
 // The player notices the stretch's end within a block; one more covers rounding to it.
 constexpr int kEndSlackBlocks = 2;
@@ -103,17 +106,20 @@ SongAudioSource::SongAudioSource(const PlayerSong& song, const RenderOptions& op
         throw RuntimeFailure(joined({"slot ", last, " lies beyond the song's end, slot ", end}));
     if (to <= options.from)
         throw RuntimeFailure(joined({"the stretch ", first, " to ", last, " holds no slot"}));
+    if (!(options.speed >= kSlowest && options.speed <= kFastest))
+        throw RuntimeFailure("the speed lies outside a tenth to ten times the song's own");
 
     m_engine = std::make_unique<FluidEngine>(EngineSetup{AudioOutput::Offline, options.soundFont, options.sampleRate});
     if (m_engine->soundFontPath().empty())
         throw RuntimeFailure(std::string(texts::kNoSoundFont));
     m_engine->setKey(options.key);
+    m_engine->setSpeed(options.speed);
     m_engine->setSilenced(options.silenced);
     m_engine->load(song.synthBytes, song.chunks);
 
     const Tick fromTick = firstTickOfSlot(options.from, song.division);
     const Tick toTick = firstTickOfSlot(to, song.division);
-    m_stretchFrames = std::llround(stretchSeconds(song, fromTick, toTick) * m_sampleRate);
+    m_stretchFrames = std::llround(stretchSeconds(song, fromTick, toTick) / options.speed * m_sampleRate);
     m_maxFrames = roundUpToBlocks(m_stretchFrames) + kEndSlackBlocks * kBlockFrames +
         roundUpToBlocks(static_cast<std::int64_t>(kMaxReleaseSeconds * m_sampleRate));
     m_engine->play(fromTick, toTick);

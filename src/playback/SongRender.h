@@ -24,6 +24,7 @@ struct RenderOptions {
     std::string soundFont;  // empty: the system's General MIDI SoundFont
     int sampleRate = 44100;
     int key = 0;                         // semitones from the song's own key
+    double speed = 1.0;                  // the tempo multiplier: 1.25 plays a quarter faster
     std::vector<TrackOrigin> silenced;   // tracks that do not sound
 };
 

@@ -96,6 +96,7 @@ double screenSeconds(const Song& song, const std::vector<lyrics::KaraokeScreen>&
 CdgKaraokeSummary writeKaraokeCdg(const Song& song, const std::vector<lyrics::KaraokeScreen>& screens,
     const CdgKaraokeOptions& options, const cdg::CdgSink& sink, const CdgProgress& progress)
 {
+    // The packet of a moment of the audio.
     const auto packetAt = [&](double seconds) -> std::uint64_t {
         const double packet = std::round((seconds + options.delaySeconds) * static_cast<double>(cdg::kPacketsPerSecond));
         return packet > 0 ? static_cast<std::uint64_t>(packet) : 0;
@@ -105,7 +106,8 @@ CdgKaraokeSummary writeKaraokeCdg(const Song& song, const std::vector<lyrics::Ka
     cdg::CdgEncoder encoder(sink);
     Painter painter(options.font);
     const auto show = [&](const ScreenLayout* layout, std::optional<Tick> sungThrough, double seconds) {
-        encoder.show(painter.draw(layout, sungThrough), packetAt(seconds));
+        // The song's own seconds, played at the audio's speed.
+        encoder.show(painter.draw(layout, sungThrough), packetAt(seconds / options.speed));
         if (progress && !progress(encoder.packetsWritten(), std::max(total, encoder.packetsWritten())))
             summary.cancelled = true;
         return !summary.cancelled;

@@ -26,6 +26,7 @@ struct CdgKaraokeOptions {
     // beside them starts with (an MP3's encoder and decoder delay).
     double delaySeconds = 0;
     double endSeconds = 0; // the stream's length: the audio's
+    double speed = 1.0;    // the tempo multiplier the audio was rendered at
 };
 
 struct CdgKaraokeSummary {

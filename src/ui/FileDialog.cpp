@@ -9,6 +9,24 @@
 
 namespace tw::ui {
 
+namespace {
+
+QString suffixOfKind(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Lrc:
+        return QStringLiteral("lrc");
+    case FileKind::Cdg:
+        return QStringLiteral("cdg");
+    case FileKind::Video:
+        return QStringLiteral("mp4");
+    default:
+        return QStringLiteral("kar");
+    }
+}
+
+} // namespace
+
 SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent) : QFileDialog(parent)
 {
     // The desktop's dialogs may compare patterns case-sensitively; Qt's own does not.
@@ -30,15 +48,21 @@ SongFileDialog::SongFileDialog(const FileDialogRequest& request, QWidget* parent
     case FileKind::Lrc:
         filters << qs(kLrcFilter);
         break;
+    case FileKind::Cdg:
+        filters << qs(kCdgFilter);
+        break;
+    case FileKind::Video:
+        filters << qs(kVideoFilter);
+        break;
     }
     // After the kind's own filters, the open dialogs offer every file.
     if (!request.save)
         filters << qs(kAllFilesFilter);
     setNameFilters(filters);
-    // A name typed without an extension is saved as a karaoke file (or an LRC file); the question about
-    // replacing a file asks about that name.
+    // A name typed without an extension gets the kind's; the question about replacing a file
+    // asks about that name.
     if (request.save)
-        setDefaultSuffix(request.kind == FileKind::Lrc ? QStringLiteral("lrc") : QStringLiteral("kar"));
+        setDefaultSuffix(suffixOfKind(request.kind));
     if (!request.fileName.isEmpty())
         selectFile(request.fileName);
 }

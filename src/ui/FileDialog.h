@@ -10,8 +10,8 @@
 namespace tw::ui {
 
 // Open takes either kind; its name decides how it loads. Lrc: the timed lyrics of the File
-// menu's LRC items.
-enum class FileKind { Midi, Karaoke, Either, Lrc };
+// menu's LRC items. Cdg and Video: the exports' graphics (with the MP3 beside) and video.
+enum class FileKind { Midi, Karaoke, Either, Lrc, Cdg, Video };
 
 struct FileDialogRequest {
     bool save = false;          // Save As; otherwise an open dialog
@@ -32,7 +32,7 @@ public:
 //
 // Open: the file must exist (so must its folder). Save As: the folder must exist, an
 // existing file is only replaced after the user agrees, and a name typed without an
-// extension gets ".kar".
+// extension gets the kind's (".kar" for songs).
 class SongFileDialog final : public QFileDialog {
     Q_OBJECT
 public:

@@ -116,6 +116,8 @@ void KaraokePreview::setLyricFamilies(const QStringList& families)
     m_pane->update();
 }
 
+QFont KaraokePreview::lyricFont() const { return m_pane->font(); }
+
 QFont KaraokePreview::screenFont() const
 {
     const std::optional<std::size_t> screen = shownScreen();

@@ -40,6 +40,8 @@ public:
     void currentChanged();
     // The families its screens are drawn in (see lyricFamilies).
     void setLyricFamilies(const QStringList& families);
+    // The font the lyrics are drawn in, with the families of every script they hold.
+    QFont lyricFont() const;
 
     QWidget* pane() const { return m_pane; }
     // The screen shown now, by the player's position while it plays, else by the current slot.

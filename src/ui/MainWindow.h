@@ -48,6 +48,7 @@ class SingAlong;
 class InfoTextsDialog;
 class KaraokePreview;
 class LrcCommands;
+class ExportCommands;
 class ProblemsPanel;
 class FileInfoDialog;
 class SongInfoDialog;
@@ -81,6 +82,7 @@ public:
     KaraokePreview& karaokePreview() { return *m_preview; }
     ProblemsPanel& problemsPanel() { return *m_problems; }
     LrcCommands& lrcCommands() { return *m_lrc; } // the File menu's LRC items
+    ExportCommands& exportCommands() { return *m_exports; } // the File menu's exports
 
     ScoreView* picture() const { return m_picture; }         // Picture1
     QScrollBar* scrollBar() const { return m_scrollBar; }    // HScroll1
@@ -217,6 +219,7 @@ private:
     KaraokePreview* m_preview = nullptr;
     ProblemsPanel* m_problems = nullptr;
     std::unique_ptr<LrcCommands> m_lrc;
+    ExportCommands* m_exports = nullptr;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<LyricEntry> m_entry;
     TracksDialog* m_tracks = nullptr;

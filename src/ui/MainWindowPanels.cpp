@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/EditHistory.h"
+#include "ui/ExportCommands.h"
 #include "ui/FileDialog.h"
 #include "ui/KaraokePreview.h"
 #include "ui/LrcCommands.h"
@@ -11,6 +12,8 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PageView.h"
 #include "ui/ProblemsPanel.h"
+#include "ui/PlaybackSpeed.h"
+#include "ui/SingAlong.h"
 #include "ui/SongDocument.h"
 
 #include <QAction>
@@ -85,6 +88,16 @@ void MainWindow::buildReviewPanels()
     connect(menuItem("ExportLrc"), &QAction::triggered, this,
         [this, enhanced] { runMenuCommand([&] { m_lrc->exportLrc(enhanced->isChecked()); }); });
     connect(menuItem("ImportLrc"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_lrc->importLrc(); }); });
+    m_exports = new ExportCommands(m_song, *m_fileDialog, *m_messageBoxes, *this,
+        [this] {
+            screens::ExportPlayback playback;
+            playback.speed = m_speed->percent() / 100.0;
+            playback.key = m_singAlong->key() + m_song.SoundTranspose;
+            playback.silenced = silencedTracks(m_song, m_singAlong->mix());
+            return playback;
+        },
+        [this] { return m_preview->lyricFont(); }, [this](const QString& text) { showNotice(text); });
+    connect(menuItem("ExportMp3g"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_exports->exportMp3g(); }); });
     connect(menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
         [this] { enableLrcItems(); });
     songReviewed();
@@ -99,8 +112,8 @@ void MainWindow::songReviewed()
 
 void MainWindow::enableLrcItems()
 {
-    // The LRC items work on an open song's lyrics.
-    for (const char* item : {"ExportLrc", "ImportLrc"})
+    // The LRC items and the exports work on an open song's lyrics.
+    for (const char* item : {"ExportLrc", "ImportLrc", "ExportMp3g"})
         menuItem(item)->setEnabled(m_song.Lyrics().created());
 }
 

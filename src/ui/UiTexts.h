@@ -58,6 +58,8 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "ImportLrc", "&Import LRC...", ""},
     MenuItemText{"FileMenu", "ExportLrc", "&Export Lyrics as LRC...", ""},
     MenuItemText{"FileMenu", "EnhancedLrc", "E&nhanced LRC", ""},
+    MenuItemText{"FileMenu", "Separator11", kSeparatorCaption, ""},
+    MenuItemText{"FileMenu", "ExportMp3g", "Export MP3+&G...", ""},
     MenuItemText{"FileMenu", "Separator1", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "Exit", "E&xit", "Ctrl+X"},
     MenuItemText{"EditMenu", "Undo", "&Undo", "Ctrl+Z"},
@@ -249,6 +251,8 @@ inline constexpr std::string_view kNoProblems = "No problems found.";
 
 // LRC files.
 inline constexpr std::string_view kLrcFilter = "LRC files (*.lrc)";
+inline constexpr std::string_view kCdgFilter = "CD+G graphics (*.cdg)";
+inline constexpr std::string_view kVideoFilter = "MP4 videos (*.mp4)";
 inline constexpr std::string_view kStepImportLrc = "Import LRC";
 inline QString lrcExportFailed(const QString& path, const QString& reason)
 {
@@ -264,6 +268,18 @@ inline QString lrcExported(const QString& name)
     return QStringLiteral("Exported the lyrics to %1").arg(name);
 }
 inline constexpr std::string_view kLrcNothingToPlace = "The LRC file holds no timed lyrics.";
+inline QString exportFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The song could not be exported to %1.\n\nReason: %2\n\nNo file was written.").arg(path, reason);
+}
+inline constexpr std::string_view kExportCancelled = "The export was cancelled. No file was written.";
+inline QString exportWriting(const QString& name) { return QStringLiteral("Writing %1...").arg(name); }
+inline QString exportTimeLeft(int seconds)
+{
+    return seconds < 60 ? QStringLiteral("About %1 s left.").arg(seconds)
+                        : QStringLiteral("About %1 min left.").arg((seconds + 30) / 60);
+}
+inline QString exportedTo(const QString& names) { return QStringLiteral("Exported the song to %1").arg(names); }
 
 // The title: the song's file name, the modified mark where the desktop puts it, the program.
 inline QString titleOfSong(const QString& songName)

@@ -1,6 +1,6 @@
 // What the benchmark programs share: where the generated songs are, reading a file whole,
-// a message sink that drops everything, the process's peak memory, and a main that checks
-// the songs are there before timing anything.
+// a message sink that drops everything, the process's peak memory and CPU time, and a main
+// that checks the songs are there before timing anything.
 #pragma once
 
 #include "model/Failure.h"
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace tw::bench {
@@ -46,6 +47,14 @@ inline double peakRssMB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
+}
+
+// CPU seconds this process has used, on all its threads.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Bytes handled per iteration, shown as decimal MB per second.

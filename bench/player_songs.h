@@ -1,6 +1,7 @@
 // Songs the player benchmarks generate in memory, and the engine set up offline for them.
 #pragma once
 
+#include "BenchSupport.h"
 #include "midifile/ByteSource.h"
 #include "midifile/Vlq.h"
 #include "playback/FluidEngine.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace tw::bench {
@@ -89,14 +89,6 @@ inline Bytes sixteenTrackSong(int seconds)
         tracks.push_back(trackChunk(std::move(events)));
     }
     return midiFile(kDivision, tracks);
-}
-
-// CPU seconds this process has used.
-inline double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline PlayerSong prepared(const Bytes& file)

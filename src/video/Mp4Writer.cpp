@@ -135,6 +135,7 @@ struct Mp4Writer::Session {
     std::string path;
     VideoSettings settings;
     OutputContextPtr output;
+    PacketPtr packet;
     CodecContextPtr video;
     AVStream* videoStream = nullptr;
     SwsPtr toYuv;
@@ -145,7 +146,6 @@ struct Mp4Writer::Session {
     AudioFifoPtr fifo;
     FramePtr audioFrame;
     std::vector<float> left, right;
-    PacketPtr packet;
 
     std::int64_t frames = 0;
     std::int64_t samplesIn = 0;

@@ -106,6 +106,9 @@ void decodeStream(const std::filesystem::path& path, const char* format, AVMedia
 // Pictures of any pixel format as 8-bit RGB, converted with the matrix and range they are tagged with.
 class RgbConverter {
 public:
+    RgbConverter() = default;
+    RgbConverter(const RgbConverter&) = delete;
+    RgbConverter& operator=(const RgbConverter&) = delete;
     const RgbImage& convert(const AVFrame& frame)
     {
         const auto format = static_cast<AVPixelFormat>(frame.format);

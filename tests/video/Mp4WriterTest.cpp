@@ -290,5 +290,25 @@ TEST(Mp4WriterFailures, CallsOutOfTurnAreRefusedWithASentence)
     EXPECT_EQ(writer.framesWritten(), 1);
 }
 
+TEST(Mp4WriterFailures, AWriterDroppedUnfinishedLeavesAFileNoPlayerTakes)
+{
+    test::TempDir dir;
+    VideoSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    const std::vector<std::uint32_t> picture = drawPicture(64, 64, kScenes.front().colour);
+    const std::vector<std::int16_t> sound(2 * 44100 / 30, 1000);
+    {
+        Mp4Writer writer((dir / "dropped.mp4").string(), settings);
+        for (int frame = 0; frame < 10; ++frame) {
+            writer.writeAudio(sound);
+            writer.writeFrame(reinterpret_cast<const std::uint8_t*>(picture.data()), 64 * 4);
+        }
+    }
+    // Left for the caller to remove: without the index no player can read it.
+    EXPECT_TRUE(std::filesystem::exists(dir / "dropped.mp4"));
+    EXPECT_THROW(test::probeMedia(dir / "dropped.mp4"), RuntimeFailure);
+}
+
 } // namespace
 } // namespace tw::video

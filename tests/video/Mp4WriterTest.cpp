@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw::video {
@@ -99,16 +101,18 @@ bool near(Rgb a, Rgb b, int tolerance)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// Texts put together by appending: + chains on temporaries draw false overlap warnings at -O3.
+std::string joined(std::initializer_list<std::string_view> parts)
+{
+    std::string out;
+    for (std::string_view part : parts)
+        out += part;
+    return out;
+}
+
 std::string describe(Rgb c)
 {
-    std::string out = "rgb(";
-    out += std::to_string(c.r);
-    out += ",";
-    out += std::to_string(c.g);
-    out += ",";
-    out += std::to_string(c.b);
-    out += ")";
-    return out;
+    return joined({"rgb(", std::to_string(c.r), ",", std::to_string(c.g), ",", std::to_string(c.b), ")"});
 }
 
 // One 720p file of the scenes, written once for the tests that read it.
@@ -161,7 +165,7 @@ TEST_F(Mp4WriterTest, EveryFrameShowsItsSceneOnTimeAndRepeatsShowThePictureBefor
     int decoded = 0;
     int worstRepeat = 0;
     test::decodeVideo(path(), [&](int index, double seconds, const test::RgbImage& picture) {
-        SCOPED_TRACE("frame " + std::to_string(index));
+        SCOPED_TRACE(joined({"frame ", std::to_string(index)}));
         EXPECT_NEAR(seconds, index / 30.0, 1e-3);
         const Rgb shown = picture.pixel(picture.width / 2, picture.height / 4);
         const Rgb drawn = sceneOf(index).colour;
@@ -199,7 +203,7 @@ TEST(Mp4WriterSizes, OtherSizesAndRatesComeOutAsSet)
     const Case cases[] = {{1920, 1080, 30}, {640, 360, 25}};
     constexpr int frames = 4;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(joined({std::to_string(c.width), "x", std::to_string(c.height)}));
         test::TempDir dir;
         VideoSettings settings;
         settings.width = c.width;
@@ -243,7 +247,7 @@ TEST(Mp4WriterFailures, SettingsAndTargetsItCannotUseAreRefusedWithASentenceAndN
     const std::string missing = (dir / "no such folder" / "out.mp4").string();
     const Case cases[] = {
         {"a missing folder", "no such folder/out.mp4", [](VideoSettings&) {},
-            "cannot create " + missing + ": No such file or directory"},
+            joined({"cannot create ", missing, ": No such file or directory"})},
         {"an odd width", "odd.mp4", [](VideoSettings& s) { s.width = 1279; },
             "the video size must be even and above zero, not 1279x720"},
         {"no frame rate", "still.mp4", [](VideoSettings& s) { s.fps = 0; }, "the frame rate must be above zero, not 0"},
@@ -284,7 +288,7 @@ TEST(Mp4WriterFailures, CallsOutOfTurnAreRefusedWithASentence)
         "the audio must be stereo, a pair of samples at a time; 3 samples are not pairs");
     writer.writeFrame(pixels, 64 * 4);
     writer.finish();
-    const std::string finished = "the video " + (dir / "turns.mp4").string() + " is already finished";
+    const std::string finished = joined({"the video ", (dir / "turns.mp4").string(), " is already finished"});
     EXPECT_EQ(failureOf([&] { writer.repeatFrame(); }), finished);
     EXPECT_EQ(failureOf([&] { writer.finish(); }), finished);
     EXPECT_EQ(writer.framesWritten(), 1);

@@ -97,6 +97,8 @@ void writeTenSeconds(benchmark::State& state, int redrawEvery)
     // CPU seconds (all threads) per second of video: what is left of the two cores for
     // drawing and synthesis.
     state.counters["cpu_s_per_video_s"] = cpu / (kSeconds * static_cast<double>(state.iterations()));
+    // The writer streams: a longer song must not take more memory than this.
+    state.counters["peak_MB"] = peakRssMB();
 }
 
 void BM_WriteMostlyStatic720p30(benchmark::State& state) { writeTenSeconds(state, 10); }

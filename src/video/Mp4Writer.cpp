@@ -233,7 +233,10 @@ void Mp4Writer::Session::openAudio()
     audio->time_base = AVRational{1, settings.sampleRate};
     if (output->oformat->flags & AVFMT_GLOBALHEADER)
         audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    checkLibav(avcodec_open2(audio.get(), codec, nullptr),
+    // The fast search costs a fraction of the default's time, which would otherwise be a
+    // quarter of the writer's; at this bit rate the difference is not heard.
+    Options options{{"aac_coder", "fast"}};
+    checkLibav(avcodec_open2(audio.get(), codec, options.get()),
         words({"the AAC encoder cannot start at ", std::to_string(settings.sampleRate), " Hz and ",
             std::to_string(settings.audioBitRate), " bit/s"}));
     audioStream = newStream(*audio);

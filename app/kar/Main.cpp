@@ -46,6 +46,8 @@ constexpr Subcommand kSubcommands[] = {
         "render the song's audio to a WAV or MP3 file"},
     {"cdg", runCdg, "cdg [--kar|--mid] IN OUT.cdg",
         "write the song as an MP3+G pair for karaoke hosts: OUT.cdg's graphics, and OUT.mp3 beside it"},
+    {"video", runVideo, "video [--kar|--mid] IN OUT.mp4 [--size 1280x720|1920x1080] [--fps N]",
+        "write the song as a karaoke video: its screens over its audio, in H.264 and AAC"},
 #endif
 };
 

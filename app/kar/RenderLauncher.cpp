@@ -1,4 +1,4 @@
-// `tunewright-kar render`: runs the tunewright-render helper with the same words. Keeping the
+// `tunewright-kar render`, `cdg` and `video`: run the tunewright-render helper with the same words. Keeping the
 // synthesizer out of this program keeps its start-up fast.
 #include "RenderLauncher.h"
 #include "Tool.h"
@@ -52,4 +52,11 @@ int runCdg(const std::vector<std::string>& args)
     std::vector<std::string> words{"--cdg"}; // the renderer's word for this command
     words.insert(words.end(), args.begin(), args.end());
     return launch("cdg", std::move(words));
+}
+
+int runVideo(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"--video"}; // the renderer's word for this command
+    words.insert(words.end(), args.begin(), args.end());
+    return launch("video", std::move(words));
 }

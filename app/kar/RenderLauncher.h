@@ -1,4 +1,4 @@
-// `tunewright-kar render` and `cdg`, carried out by the tunewright-render program.
+// `tunewright-kar render`, `cdg` and `video`, carried out by the tunewright-render program.
 #pragma once
 
 #include <string>
@@ -8,3 +8,5 @@
 int runRender(const std::vector<std::string>& args);
 // The same for the words after "cdg".
 int runCdg(const std::vector<std::string>& args);
+// The same for the words after "video".
+int runVideo(const std::vector<std::string>& args);

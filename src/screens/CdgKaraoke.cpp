@@ -3,6 +3,7 @@
 
 #include "lyrics/SlotTimes.h"
 #include "screens/KaraokeLayout.h"
+#include "screens/ScreenTimes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -23,16 +24,6 @@ cdg::CdgColour fourBits(const QColor& colour)
 {
     const auto nibble = [](int value) { return static_cast<std::uint8_t>((value * 15 + 127) / 255); };
     return {nibble(colour.red()), nibble(colour.green()), nibble(colour.blue())};
-}
-
-// A screen shown for the intro before the first lyrics: the information lines, one per line.
-lyrics::KaraokeScreen titleScreen(const std::vector<std::string>& lines)
-{
-    lyrics::KaraokeScreen screen;
-    for (const std::string& text : lines)
-        if (!text.empty())
-            screen.lines.push_back({{{0, text, 0}}});
-    return screen;
 }
 
 class Painter {
@@ -78,18 +69,6 @@ private:
     QImage m_image;
     cdg::CdgScreen m_screen;
 };
-
-// The moment screen i appears: the first after the intro's first half (and no more than a
-// few seconds before its words), the others where the player turns to them.
-double screenSeconds(const Song& song, const std::vector<lyrics::KaraokeScreen>& screens, std::size_t i)
-{
-    constexpr double kFirstLead = 4.0;
-    if (i == 0) {
-        const double first = lyrics::secondsAtTick(song, screens[0].lines.front().syllables.front().tick);
-        return std::max(first / 2, first - kFirstLead);
-    }
-    return lyrics::secondsAtSlot(song, lyrics::screenTurnSlot(screens[i - 1], screens[i]));
-}
 
 } // namespace
 

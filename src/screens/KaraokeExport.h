@@ -1,4 +1,4 @@
-// The song leaving the program as files a karaoke host plays: an MP3+G pair (and a video).
+// The song leaving the program as files a karaoke host plays: an MP3+G pair or a video.
 // Each export renders the audio through the player's synthesizer as the session plays it,
 // draws the karaoke screens in step with it, and writes its files under temporary names that
 // become the targets only when complete. Needs a QGuiApplication for the fonts; runs on any
@@ -41,5 +41,17 @@ struct ExportResult {
 // written); then, as after a cancel, neither file is left.
 ExportResult exportMp3g(const Song& song, const ExportPlayback& playback, const QFont& font,
     const std::filesystem::path& cdgPath, const ExportProgress& progress = {});
+
+// The video's picture size and frame rate.
+struct VideoFormat {
+    int width = 1280;
+    int height = 720;
+    int fps = 30;
+};
+
+// An MP4 video at `mp4Path`: the karaoke screens over the song's audio. A song without lyrics
+// gets its title over the music. Throws RuntimeFailure as exportMp3g does, leaving no file.
+ExportResult exportVideo(const Song& song, const ExportPlayback& playback, const QFont& font,
+    const std::filesystem::path& mp4Path, const VideoFormat& format, const ExportProgress& progress = {});
 
 } // namespace tw::screens

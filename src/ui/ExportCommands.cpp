@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -29,6 +30,17 @@ std::filesystem::path fileSystemPath(const QString& name)
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
+// The video's size, HD first: the one most sites and players take.
+std::optional<screens::VideoFormat> askVideoFormat(QWidget& parent)
+{
+    const QStringList sizes{qs(kVideoSizeHd), qs(kVideoSizeFullHd)};
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(&parent, qs(kExportVideoTitle), qs(kVideoSizeLabel), sizes, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return chosen == sizes[1] ? screens::VideoFormat{1920, 1080, 30} : screens::VideoFormat{1280, 720, 30};
+}
+
 } // namespace
 
 ExportCommands::ExportCommands(const Song& song, FileDialog& dialog, MessageSink& messages, QWidget& window,
@@ -37,6 +49,7 @@ ExportCommands::ExportCommands(const Song& song, FileDialog& dialog, MessageSink
     : QObject(&window), m_song(song), m_dialog(&dialog), m_messages(&messages), m_window(window),
       m_playback(std::move(playback)), m_lyricFont(std::move(lyricFont)), m_notice(std::move(notice))
 {
+    m_askFormat = [this] { return askVideoFormat(m_window); };
 }
 
 bool ExportCommands::exportMp3g()
@@ -52,6 +65,24 @@ bool ExportCommands::exportMp3g()
     });
     if (written)
         m_notice(exportedTo(QStringLiteral("%1 and %2.mp3").arg(cdg.fileName(), cdg.completeBaseName())));
+    return written;
+}
+
+bool ExportCommands::exportVideo()
+{
+    const std::optional<screens::VideoFormat> format = m_askFormat();
+    if (!format)
+        return false;
+    const std::optional<QString> chosen = m_dialog->ask({true, FileKind::Video, suggestedName(".mp4")});
+    if (!chosen)
+        return false;
+    const bool written = run(*chosen, [path = fileSystemPath(*chosen), format = *format](const Song& song,
+                                          const screens::ExportPlayback& playback, const QFont& font,
+                                          const screens::ExportProgress& progress) {
+        return screens::exportVideo(song, playback, font, path, format, progress);
+    });
+    if (written)
+        m_notice(exportedTo(QFileInfo(*chosen).fileName()));
     return written;
 }
 

@@ -1,6 +1,7 @@
 // The File menu's exports: Export MP3+G writes the song as an MP3 with CD+G graphics beside
-// it, for karaoke hosts. The work runs on a thread of its own behind a progress dialog with
-// Cancel; the files appear only when complete.
+// it, for karaoke hosts; Export Video writes it as an MP4 video in the size the user picks.
+// The work runs on a thread of its own behind a progress dialog with Cancel; the files appear
+// only when complete.
 #pragma once
 
 #include "model/Failure.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QProgressDialog;
 class QWidget;
@@ -33,6 +35,12 @@ public:
 
     // True when the files were written.
     bool exportMp3g();
+    bool exportVideo();
+
+    // Asks for the video's size before its name; nothing when the user cancels. By default a
+    // dialog offers 1280 x 720 and 1920 x 1080.
+    using FormatQuestion = std::function<std::optional<screens::VideoFormat>()>;
+    void setFormatQuestion(FormatQuestion question) { m_askFormat = std::move(question); }
 
     // The dialog of the export under way (for tests); null between exports.
     QProgressDialog* progressDialog() const { return m_progress; }
@@ -52,6 +60,7 @@ private:
     std::function<screens::ExportPlayback()> m_playback;
     std::function<QFont()> m_lyricFont;
     std::function<void(const QString&)> m_notice;
+    FormatQuestion m_askFormat;
     QProgressDialog* m_progress = nullptr;
 };
 

@@ -98,6 +98,7 @@ void MainWindow::buildReviewPanels()
         },
         [this] { return m_preview->lyricFont(); }, [this](const QString& text) { showNotice(text); });
     connect(menuItem("ExportMp3g"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_exports->exportMp3g(); }); });
+    connect(menuItem("ExportVideo"), &QAction::triggered, this, [this] { runMenuCommand([&] { m_exports->exportVideo(); }); });
     connect(menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
         [this] { enableLrcItems(); });
     songReviewed();
@@ -113,7 +114,7 @@ void MainWindow::songReviewed()
 void MainWindow::enableLrcItems()
 {
     // The LRC items and the exports work on an open song's lyrics.
-    for (const char* item : {"ExportLrc", "ImportLrc", "ExportMp3g"})
+    for (const char* item : {"ExportLrc", "ImportLrc", "ExportMp3g", "ExportVideo"})
         menuItem(item)->setEnabled(m_song.Lyrics().created());
 }
 

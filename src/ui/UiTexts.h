@@ -60,6 +60,7 @@ inline constexpr std::array kMenuItems{
     MenuItemText{"FileMenu", "EnhancedLrc", "E&nhanced LRC", ""},
     MenuItemText{"FileMenu", "Separator11", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "ExportMp3g", "Export MP3+&G...", ""},
+    MenuItemText{"FileMenu", "ExportVideo", "Export &Video...", ""},
     MenuItemText{"FileMenu", "Separator1", kSeparatorCaption, ""},
     MenuItemText{"FileMenu", "Exit", "E&xit", "Ctrl+X"},
     MenuItemText{"EditMenu", "Undo", "&Undo", "Ctrl+Z"},
@@ -272,6 +273,10 @@ inline QString exportFailed(const QString& path, const QString& reason)
 {
     return QStringLiteral("The song could not be exported to %1.\n\nReason: %2\n\nNo file was written.").arg(path, reason);
 }
+inline constexpr std::string_view kExportVideoTitle = "Export Video";
+inline constexpr std::string_view kVideoSizeLabel = "Picture size:";
+inline constexpr std::string_view kVideoSizeHd = "1280 x 720 (HD)";
+inline constexpr std::string_view kVideoSizeFullHd = "1920 x 1080 (Full HD)";
 inline constexpr std::string_view kExportCancelled = "The export was cancelled. No file was written.";
 inline QString exportWriting(const QString& name) { return QStringLiteral("Writing %1...").arg(name); }
 inline QString exportTimeLeft(int seconds)

@@ -1,7 +1,8 @@
-// File > Export MP3+G from the window: the pair written whole through the progress dialog, as
-// the session plays the song, or nothing at all after a cancel or a failure.
+// File > Export MP3+G and Export Video from the window: the files written whole through the
+// progress dialog, as the session plays the song, or nothing at all after a cancel or a failure.
 #include "ScriptedWindowTest.h"
 
+#include "support/MediaDecode.h"
 #include "support/MidiBuilder.h"
 #include "support/TestPaths.h"
 #include "ui/ExportCommands.h"
@@ -83,6 +84,28 @@ TEST_F(ExportTest, Mp3gWritesThePairBesideEachOtherAndSaysSo)
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(status().toStdString(), "Exported the song to sung.cdg and sung.mp3");
     EXPECT_EQ(window->exportCommands().progressDialog(), nullptr);
+}
+
+TEST_F(ExportTest, VideoAsksItsSizeThenItsName)
+{
+    openSong();
+    EXPECT_TRUE(window->menuItem("ExportVideo")->isEnabled());
+    int asked = 0;
+    window->exportCommands().setFormatQuestion([&]() -> std::optional<screens::VideoFormat> {
+        return ++asked == 1 ? std::nullopt : std::optional(screens::VideoFormat{1920, 1080, 30});
+    });
+    EXPECT_FALSE(window->exportCommands().exportVideo()) << "the size question cancelled";
+    EXPECT_TRUE(dialog.requests().empty());
+
+    dialog.choose(QString::fromStdString((dir / "sung.mp4").string()));
+    ASSERT_TRUE(window->exportCommands().exportVideo()) << messages.lines().front();
+    EXPECT_EQ(dialog.requests().back().kind, ui::FileKind::Video);
+    EXPECT_EQ(dialog.requests().back().fileName.toStdString(), (dir / "song.mp4").string());
+    const StreamInfo& video = probeMedia(dir / "sung.mp4").first(StreamKind::Video);
+    EXPECT_EQ(video.width, 1920);
+    EXPECT_EQ(video.height, 1080);
+    EXPECT_EQ(status().toStdString(), "Exported the song to sung.mp4");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"song.mid", "sung.mp4"}));
 }
 
 TEST_F(ExportTest, Mp3gPlaysAtTheSessionsSpeed)

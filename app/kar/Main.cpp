@@ -27,7 +27,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"dump", runDump, "dump [--kar|--mid] [--encoding NAME] FILE", "print the loaded song as JSON"},
     {"make", runMake,
-        "make [--kar|--mid] [--encoding NAME] IN OUT [--lyrics FILE | --lrc FILE] [--info TEXT]... [--title TEXT]...",
+        "make [--kar|--mid] [--encoding NAME] [--lyric-events|--no-lyric-events] IN OUT [--lyrics FILE | --lrc FILE] "
+        "[--info TEXT]... [--title TEXT]...",
         "save IN as the karaoke file OUT with lyrics (SLOT<TAB>TEXT lines, or timed LRC) and texts"},
     {"stats", runStats, "stats [--kar|--mid] FILE...", "one summary line per file"},
     {"syllables", runSyllables, "syllables [--lang LL_CC] FILE",

@@ -1,5 +1,6 @@
 # Tunewright Creator: `make run` starts the program, `make test` runs every test, `make package`
-# makes a Debian package. All install what is missing (Debian packages) and build first.
+# makes a Debian package and checks it with lintian. All install what is missing (Debian
+# packages) and build first.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -57,8 +58,11 @@ release: deps
 test-release: release
 	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS)
 
+# The package is made afresh and must pass lintian with no error and no warning.
 package: release
+	rm -f $(RELEASE_BUILD)/*.deb
 	cd $(RELEASE_BUILD) && cpack
+	scripts/check-package $(RELEASE_BUILD)/*.deb
 	@ls $(RELEASE_BUILD)/*.deb
 
 fuzz: deps

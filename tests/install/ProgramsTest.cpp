@@ -106,6 +106,42 @@ TEST(RenderHelper, CdgWritesAnMp3AndGraphicsPairOrNothing)
     }
 }
 
+// `video` writes an MP4 of the song's screens, or nothing with a sentence.
+TEST(RenderHelper, VideoWritesAnMp4OrNothing)
+{
+    TempDir dir;
+    const std::string tool = (appDir() / "tunewright-kar").string();
+    // A MIDI song without lyrics still makes a video: its music under the title.
+    const ProcessResult done = runProcess(
+        {tool, "video", exampleSong().string(), (dir / "sung.mp4").string(), "--size", "1920x1080", "--fps", "10"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_NE(done.out.find("1920x1080 video at 10 frames a second"), std::string::npos) << done.out;
+    std::ifstream mp4(dir / "sung.mp4", std::ios::binary);
+    std::string box(8, '\0');
+    mp4.read(box.data(), 8);
+    EXPECT_EQ(box.substr(4), "ftyp");
+
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        const char* says;
+    };
+    const std::string song = exampleSong().string();
+    for (const Case& c : {Case{{song, "missing/a.mp4"}, 1, "Cannot create"},
+             Case{{song, "a.mp4", "--size", "800x600"}, 2, "the size is 1280x720 or 1920x1080"},
+             Case{{song, "a.mp4", "--fps", "5"}, 2, "whole number from 10 to 60"},
+             Case{{song, "a.avi"}, 2, "ends in .mp4"}, Case{{song}, 2, "give the song"}}) {
+        TempDir empty;
+        std::vector<std::string> argv{tool, "video"};
+        for (const std::string& word : c.words)
+            argv.push_back(word.find('.') != std::string::npos && word != song ? (empty / word).string() : word);
+        const ProcessResult r = runProcess(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(empty.path())) << c.says;
+    }
+}
+
 struct DisplayCase {
     const char* name;
     std::vector<std::string> environment; // for env(1): -u NAME removes, NAME=VALUE sets

@@ -20,5 +20,7 @@ function(tw_install_gzipped file destination)
     COMMENT "Compressing ${name}"
     VERBATIM)
   add_custom_target(gzip-${name} ALL DEPENDS ${folder}/${name}.gz)
+  # An install needs the compressed files made: what installs the build (its tests) says so.
+  set_property(GLOBAL APPEND PROPERTY TW_GZIPPED_TARGETS gzip-${name})
   install(FILES ${folder}/${name}.gz DESTINATION ${destination})
 endfunction()

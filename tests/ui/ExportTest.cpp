@@ -101,7 +101,8 @@ TEST_F(ExportTest, VideoAsksItsSizeThenItsName)
     ASSERT_TRUE(window->exportCommands().exportVideo()) << messages.lines().front();
     EXPECT_EQ(dialog.requests().back().kind, ui::FileKind::Video);
     EXPECT_EQ(dialog.requests().back().fileName.toStdString(), (dir / "song.mp4").string());
-    const StreamInfo& video = probeMedia(dir / "sung.mp4").first(StreamKind::Video);
+    const MediaInfo info = probeMedia(dir / "sung.mp4");
+    const StreamInfo& video = info.first(StreamKind::Video);
     EXPECT_EQ(video.width, 1920);
     EXPECT_EQ(video.height, 1080);
     EXPECT_EQ(status().toStdString(), "Exported the song to sung.mp4");

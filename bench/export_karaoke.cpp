@@ -64,8 +64,17 @@ struct Folder {
     fs::path path;
 };
 
-void report(benchmark::State& state, double cpu)
+// Times `write` (the export into a fresh folder) once a iteration, and reports its pace.
+template <typename Write>
+void timeExport(benchmark::State& state, const Write& write)
 {
+    Folder folder;
+    const Song& song = karaokeSong(folder.path);
+    const QFont font(QStringLiteral("Liberation Sans"));
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state)
+        write(song, font, folder.path);
+    const double cpu = processCpuSeconds() - cpuBefore;
     state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cpu_s_per_song_s"] = cpu / (kSeconds * static_cast<double>(state.iterations()));
     state.counters["peak_MB"] = peakRssMB();
@@ -73,26 +82,17 @@ void report(benchmark::State& state, double cpu)
 
 void BM_ExportVideo720p30(benchmark::State& state)
 {
-    Folder folder;
-    const Song& song = karaokeSong(folder.path);
-    const QFont font(QStringLiteral("Liberation Sans"));
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state)
-        screens::exportVideo(song, {}, font, folder.path / "song.mp4", {1280, 720, 30});
-    report(state, processCpuSeconds() - cpuBefore);
-    state.counters["MB_file"] = static_cast<double>(fs::file_size(folder.path / "song.mp4")) / 1e6;
+    timeExport(state, [](const Song& song, const QFont& font, const fs::path& folder) {
+        screens::exportVideo(song, {}, font, folder / "song.mp4", {1280, 720, 30});
+    });
 }
 BENCHMARK(BM_ExportVideo720p30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ExportMp3g(benchmark::State& state)
 {
-    Folder folder;
-    const Song& song = karaokeSong(folder.path);
-    const QFont font(QStringLiteral("Liberation Sans"));
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state)
-        screens::exportMp3g(song, {}, font, folder.path / "song.cdg");
-    report(state, processCpuSeconds() - cpuBefore);
+    timeExport(state, [](const Song& song, const QFont& font, const fs::path& folder) {
+        screens::exportMp3g(song, {}, font, folder / "song.cdg");
+    });
 }
 BENCHMARK(BM_ExportMp3g)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -24,14 +24,7 @@ namespace fs = std::filesystem;
 // half a second apart, after an intro long enough for a count-in.
 Song tenSeconds(const fs::path& folder, bool withLyrics)
 {
-    MidiBuilder midi(1, 96);
-    midi.addTrack().tempo(0, 500000).endOfTrack();
-    MidiTrack& track = midi.addTrack();
-    track.program(0, 0, 0);
-    for (int i = 0; i < 20; ++i)
-        track.noteOn(0, 0, 60 + i % 5, 90).noteOff(96, 0, 60 + i % 5);
-    track.endOfTrack();
-    const fs::path file = midi.writeTo(folder / "song.mid");
+    const fs::path file = quarterNoteSong(20).writeTo(folder / "song.mid");
     Song song;
     QuietSink quiet;
     if (!loadSong(song, file.string(), false, quiet, {.playerEvents = true}).ok)

@@ -173,4 +173,16 @@ std::filesystem::path MidiBuilder::writeTo(const std::filesystem::path& path) co
     return path;
 }
 
+MidiBuilder quarterNoteSong(int quarters, int steps)
+{
+    MidiBuilder midi(1, 96);
+    midi.addTrack().tempo(0, 500000).endOfTrack();
+    MidiTrack& track = midi.addTrack();
+    track.program(0, 0, 0);
+    for (int i = 0; i < quarters; ++i)
+        track.noteOn(0, 0, 60 + i % steps, 90).noteOff(96, 0, 60 + i % steps);
+    track.endOfTrack();
+    return midi;
+}
+
 } // namespace tw::test

@@ -86,6 +86,10 @@ private:
     Bytes m_trailer;
 };
 
+// A song to play: a conductor track at 120 beats a minute (division 96), then a piano
+// playing `quarters` quarter notes climbing through `steps` semitones from middle C.
+MidiBuilder quarterNoteSong(int quarters, int steps = 5);
+
 // Byte helpers for the cases the builder does not cover.
 Bytes vlq(std::uint64_t value);
 Bytes concat(std::initializer_list<Bytes> parts);

@@ -32,14 +32,7 @@ protected:
     // Eight seconds of quarter notes at 120 beats a minute, a syllable on each of the first four.
     void openSong(bool withLyrics = true)
     {
-        MidiBuilder midi(1, 96);
-        midi.addTrack().tempo(0, 500000).endOfTrack();
-        MidiTrack& track = midi.addTrack();
-        track.program(0, 0, 0);
-        for (int i = 0; i < 16; ++i)
-            track.noteOn(0, 0, 60 + i % 8, 90).noteOff(96, 0, 60 + i % 8);
-        track.endOfTrack();
-        const fs::path file = midi.writeTo(dir / "song.mid");
+        const fs::path file = quarterNoteSong(16, 8).writeTo(dir / "song.mid");
         window->fileCommands().openAtStart(QString::fromStdString(file.string()));
         ASSERT_TRUE(messages.messages().empty()) << messages.lines().front();
         if (withLyrics)

@@ -80,14 +80,9 @@ ExportResult exportVideo(const Song& song, const ExportPlayback& playback, const
     settings.height = format.height;
     settings.fps = format.fps;
     settings.sampleRate = source.sampleRate();
-    std::unique_ptr<video::Mp4Writer> writer;
-    try {
-        writer = std::make_unique<video::Mp4Writer>(files.part(0).string(), settings);
-    } catch (const RuntimeFailure&) {
-        // The writer names the temporary file; the user asked for the target.
-        std::ofstream probe = createPart(files.part(0), mp4Path);
-        throw;
-    }
+    // Created here first, so that a folder that cannot take it is named as the user gave it.
+    createPart(files.part(0), mp4Path).close();
+    auto writer = std::make_unique<video::Mp4Writer>(files.part(0).string(), settings);
 
     VideoKaraokeOptions options;
     options.font = font;

@@ -27,21 +27,23 @@ public:
     {
         m_writer.writeAudio(interleaved);
         m_audioFrames += static_cast<std::int64_t>(interleaved.size() / SongAudioSource::kChannels);
-        // Every frame that starts before the audio written so far.
-        framesUpTo(m_audioFrames * m_fps / m_sampleRate + (m_audioFrames * m_fps % m_sampleRate != 0 ? 1 : 0));
+        framesUpTo(framesReached());
         return true;
     }
 
     void finish() override
     {
         // The picture lasts as long as the sound.
-        framesUpTo((m_audioFrames * m_fps + m_sampleRate - 1) / m_sampleRate);
+        framesUpTo(framesReached());
         m_writer.finish();
     }
 
     std::int64_t frames() const { return m_next; }
 
 private:
+    // The frames that start before the end of the audio written so far.
+    std::int64_t framesReached() const { return (m_audioFrames * m_fps + m_sampleRate - 1) / m_sampleRate; }
+
     void framesUpTo(std::int64_t end)
     {
         for (; m_next < end; ++m_next) {

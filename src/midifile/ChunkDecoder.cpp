@@ -31,6 +31,72 @@ struct OutOfBytes {
     std::uint64_t at; // counted from the chunk's first event byte
 };
 
+// Where a reading's events go: its channel messages to the stream, a block at a time, and
+// its events to the chunk's list, the channel messages among them only when ListChannel.
+template <bool ListChannel> class Output {
+public:
+    Output(DecodedChunk& out, ChannelStream* stream) : m_out(out), m_stream(stream) {}
+
+    [[gnu::always_inline]] void channel(Tick w, std::uint8_t status, std::uint8_t a, std::uint8_t b)
+    {
+        m_block[m_n] = ChannelMessage{w, status, a, b};
+        if (++m_n == kBlock) [[unlikely]]
+            flush();
+    }
+    // A listed event at tick w: its delta is counted from the listed event before it.
+    void list(Tick w, DecodedEvent e)
+    {
+        std::uint64_t delta = static_cast<std::uint64_t>(w - m_listedW);
+        // Ticks that no 32 bits can hold (stray bytes in a row, or messages not listed) go
+        // to placeholders of their own.
+        while (delta > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
+            DecodedEvent gap{};
+            gap.delta = std::numeric_limits<std::uint32_t>::max();
+            gap.data = e.data;
+            gap.flags = DecodedEvent::kGap;
+            m_out.events.push_back(gap);
+            delta -= gap.delta;
+        }
+        e.delta = static_cast<std::uint32_t>(delta);
+        m_out.events.push_back(e);
+        m_listedW = w;
+    }
+    // A meta or system event, whose delta time starts at `start`.
+    void other(Tick w, const DecodedEvent& e, std::uint64_t start)
+    {
+        list(w, e); // after the gaps it may need
+        m_out.metas.push_back({w, static_cast<std::uint32_t>(m_out.events.size() - 1), static_cast<std::uint32_t>(start)});
+    }
+    void flush()
+    {
+        if (m_n > 0 && m_stream)
+            m_stream->messages(std::span<const ChannelMessage>(m_block, m_n));
+        m_n = 0;
+    }
+    // The run reader's listed channel messages, kept in a block of their own (ListChannel).
+    DecodedEvent* listedBlock() { return m_listed; }
+    std::size_t& listedCount() { return m_listedN; }
+    void flushListed()
+    {
+        if constexpr (ListChannel) {
+            m_out.events.insert(m_out.events.end(), m_listed, m_listed + m_listedN);
+            m_listedN = 0;
+        }
+    }
+    Tick& listedW() { return m_listedW; }
+
+    static constexpr std::size_t kBlock = 256;
+
+private:
+    DecodedChunk& m_out;
+    ChannelStream* m_stream;
+    ChannelMessage m_block[kBlock];
+    std::size_t m_n = 0;
+    DecodedEvent m_listed[ListChannel ? kBlock : 1];
+    std::size_t m_listedN = 0;
+    Tick m_listedW = 0; // tick of the last event listed
+};
+
 // Where a run of channel messages starts, and where it left off.
 struct Run {
     std::uint64_t pos;
@@ -41,14 +107,11 @@ struct Run {
 };
 
 // A run of channel messages with delta times of one or two bytes, at least 8 bytes before
-// the chunk's end: the bulk of any song, read here without a bound check per byte, through a
-// buffer that is copied onto the list a block at a time. It stops before any other event,
-// which the careful reading takes.
-void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vector<DecodedEvent>& events)
+// the chunk's end: the bulk of any song, read here without a bound check per byte. It stops
+// before any other event, which the careful reading takes.
+template <bool ListChannel>
+void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<ListChannel>& output)
 {
-    constexpr std::size_t kBlock = 256;
-    DecodedEvent block[kBlock];
-    std::size_t n = 0;
     std::uint64_t pos = r.pos;
     Tick w = r.w;
     std::uint8_t status = r.status;
@@ -88,16 +151,23 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vect
         const std::uint32_t length = oneByte ? 1 : 2;
         if (!sounds) [[unlikely]]
             sounds = (st >> 4) == 0x9 && second != 0;
-        block[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
-            p[data], second, 0};
+        output.channel(w, st, p[data], second);
+        if constexpr (ListChannel) {
+            DecodedEvent* listed = output.listedBlock();
+            std::size_t& n = output.listedCount();
+            listed[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
+                p[data], second, 0};
+            if (++n == Output<ListChannel>::kBlock)
+                output.flushListed();
+        }
         pos = data + length;
         endTick = w;
-        if (++n == kBlock) {
-            events.insert(events.end(), block, block + n);
-            n = 0;
-        }
     }
-    events.insert(events.end(), block, block + n);
+    if constexpr (ListChannel) {
+        output.flushListed();
+        if (endTick >= 0)
+            output.listedW() = w;
+    }
     r.pos = pos;
     r.w = w;
     r.status = status;
@@ -108,15 +178,22 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, std::vect
 // One reading of the chunk's events from its bytes: a delta time, then a status byte (or a
 // data byte under running status); meta events with their length, system events with a
 // variable-length quantity, channel messages by their kind.
+template <bool ListChannel>
 Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, walk::MetaLengths lengths,
-    DecodedChunk& out)
+    DecodedChunk& out, ChannelStream* stream)
 {
     ++t_walks;
     out.events.clear();
     out.metas.clear();
-    // Most events take three or four bytes: room for that many saves copying the list.
-    out.events.reserve(bytes.size() / 3 + 1);
+    // Every event takes two bytes at least: room for that many means the list is never
+    // copied as it grows, and the room it does not fill costs address space, not memory.
+    if constexpr (ListChannel)
+        out.events.reserve(bytes.size() / 2 + 1);
     out.soundsNote = false;
+    out.eventsEnd = out.first;
+    if (stream)
+        stream->begin(out);
+    Output<ListChannel> output(out, stream);
     Attempt a;
     a.status = statusIn;
     std::uint8_t status = statusIn;
@@ -128,37 +205,43 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
         return p[i];
     };
     std::uint64_t pos = 0;
+    std::uint64_t eventsEnd = 0; // just past the last event read
     Tick w = 0;
-    std::uint64_t pendingDelta = 0; // ticks not yet given to an event of the list
     bool stray = false;
+    // What every way out leaves: the stream told of every message, the end of the events.
+    auto finish = [&] {
+        output.flush();
+        out.eventsEnd = out.first + eventsEnd;
+    };
     try {
         for (;;) {
             if (!stray) {
                 Run run{pos, w, status};
-                readChannelRun(p, size, run, out.events);
+                readChannelRun(p, size, run, output);
                 if (run.endTick >= 0) {
                     pos = run.pos;
                     w = run.w;
                     status = run.status;
                     out.soundsNote = out.soundsNote || run.sounds;
                     a.endTick = run.endTick;
+                    eventsEnd = pos;
                 }
             }
             const std::uint64_t start = pos;
             const bool afterStray = std::exchange(stray, false);
             std::uint8_t x = at(pos);
             std::uint64_t delta = x & 0x7F;
+            std::uint64_t i = pos;
             for (int n = 1; x & 0x80; ++n) {
                 if (n == ByteCursor::kMaxVlqBytes) [[unlikely]]
                     throw RuntimeFailure("the delta time at byte " + std::to_string(out.first + start) +
                         " is longer than " + std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
-                x = at(++pos);
+                x = at(++i);
                 delta = (delta << 7) | (x & 0x7F);
             }
-            w += static_cast<Tick>(delta);
-            walk::checkTick(w);
-            pendingDelta += delta;
-            const std::uint64_t q = pos; // last byte of the delta
+            const Tick eventW = w + static_cast<Tick>(delta);
+            walk::checkTick(eventW);
+            const std::uint64_t q = i; // last byte of the delta
             const std::uint8_t b = at(q + 1);
             DecodedEvent e;
             e.flags = afterStray ? DecodedEvent::kAfterStrayByte : 0;
@@ -169,8 +252,9 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                     at(q + 3); // its length byte, unchecked, but it must be in the track
                     a.ended = true;
                     a.endOfTrackEnd = out.first + q + 4;
-                    a.endTick = w;
+                    a.endTick = eventW;
                     a.status = status;
+                    finish();
                     return a;
                 }
                 std::uint64_t length = at(q + 3);
@@ -204,6 +288,7 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                 std::uint64_t data = q + 2;
                 if (b < 0x80) {
                     if (status == 0) { // no status yet: the byte is read again as the next delta
+                        w = eventW;
                         pos = q + 1;
                         stray = true;
                         continue;
@@ -223,9 +308,9 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                     break;
                 case 0xF: { // 0xF0..0xFE: a length and that many bytes, read from q + 2 in both cases
                     std::uint64_t length = 0;
-                    std::uint64_t i = q + 2;
+                    std::uint64_t k = q + 2;
                     for (int n = 1;; ++n) {
-                        const std::uint8_t more = at(i++);
+                        const std::uint8_t more = at(k++);
                         length = (length << 7) | (more & 0x7F);
                         if (!(more & 0x80))
                             break;
@@ -234,7 +319,7 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                                 std::to_string(out.first + q + 2) + " is longer than " +
                                 std::to_string(ByteCursor::kMaxVlqBytes) + " bytes");
                     }
-                    data = i;
+                    data = k;
                     next = data + length;
                     if (length > 0)
                         at(next - 1);
@@ -257,40 +342,45 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                 e.data = static_cast<std::uint32_t>(data);
                 e.length = static_cast<std::uint32_t>(next - data);
             }
-            // Only stray bytes in a row can add up to more than 32 bits of ticks.
-            while (pendingDelta > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
-                DecodedEvent gap{};
-                gap.delta = std::numeric_limits<std::uint32_t>::max();
-                gap.data = static_cast<std::uint32_t>(start);
-                gap.flags = DecodedEvent::kGap;
-                out.events.push_back(gap);
-                pendingDelta -= gap.delta;
+            w = eventW;
+            if (e.status >= 0xF0) {
+                output.other(w, e, start);
+            } else {
+                output.channel(w, e.status, e.a, e.b);
+                if constexpr (ListChannel)
+                    output.list(w, e);
             }
-            e.delta = static_cast<std::uint32_t>(pendingDelta);
-            pendingDelta = 0;
-            if (e.status >= 0xF0)
-                out.metas.push_back({w, static_cast<std::uint32_t>(out.events.size())});
-            out.events.push_back(e);
             pos = next;
+            eventsEnd = next;
             a.endTick = w;
         }
     } catch (const OutOfBytes& stop) {
+        finish();
         a.status = status;
         a.outOfBytes = true;
         a.failedAt = out.first + stop.at;
         return a;
     } catch (const RuntimeFailure& failure) {
+        finish();
         a.status = status;
         a.failure = failure.what();
         return a;
     }
 }
 
+Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, walk::MetaLengths lengths,
+    DecodedChunk& out, const DecodeOptions& options)
+{
+    return options.listChannelMessages ? readEvents<true>(bytes, statusIn, lengths, out, options.stream)
+                                       : readEvents<false>(bytes, statusIn, lengths, out, options.stream);
+}
+
 } // namespace
 
 std::uint64_t chunkWalkCount() { return t_walks; }
 
-void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& status, DecodedChunk& out)
+void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& status, DecodedChunk& out,
+    const DecodeOptions& options)
 {
     out.number = number;
     out.tagAt = tagAt;
@@ -299,26 +389,34 @@ void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& s
     out.cutShortAt.reset();
     // The chunk's bytes in one piece: as far as it declares, or to the file's end.
     const std::uint64_t end = std::min(out.declaredEnd, c.fileSize());
+    out.heldEnd = std::max(end, out.first);
     const std::span<const std::uint8_t> bytes = c.span(out.first, end > out.first ? end - out.first : 0);
 
     const std::uint8_t statusIn = status;
-    Attempt chosen = readEvents(bytes, statusIn, walk::MetaLengths::Variable, out);
+    Attempt chosen = readEvents(bytes, statusIn, walk::MetaLengths::Variable, out, options);
     out.lengths = walk::MetaLengths::Variable;
     // One-byte meta lengths, as older karaoke writers wrote their long lines, are tried only
     // where the standard reading met a long length and does not end at the chunk's end.
     if (chosen.sawLongLength && !(chosen.ended && chosen.endOfTrackEnd == out.declaredEnd)) {
         DecodedChunk other;
+        other.number = out.number;
+        other.tagAt = out.tagAt;
         other.first = out.first;
-        Attempt oneByte = readEvents(bytes, statusIn, walk::MetaLengths::OneByte, other);
+        other.declaredEnd = out.declaredEnd;
+        other.heldEnd = out.heldEnd;
+        Attempt oneByte = readEvents(bytes, statusIn, walk::MetaLengths::OneByte, other, options);
         const bool fits = oneByte.ended && oneByte.endOfTrackEnd == out.declaredEnd;
         if (fits || (oneByte.ended && !chosen.ended)) {
             chosen = std::move(oneByte);
             out.events.swap(other.events);
             out.metas.swap(other.metas);
             out.soundsNote = other.soundsNote;
+            out.eventsEnd = other.eventsEnd;
             out.lengths = walk::MetaLengths::OneByte;
-        } else if (!chosen.ended) {
-            readEvents(bytes, statusIn, walk::MetaLengths::Variable, out); // the list of the reading kept
+        } else if (!chosen.ended || options.stream) {
+            // The list of the reading kept; a stream, told of the other reading last, is
+            // told of this one again.
+            readEvents(bytes, statusIn, walk::MetaLengths::Variable, out, options);
         }
     }
     out.endTick = chosen.endTick;

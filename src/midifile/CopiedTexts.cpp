@@ -26,10 +26,9 @@ public:
         if ((m_song.SourceIsKar && (number == 2 || number == 3)) || number == m_song.CutShort.chunk ||
             chunk.cutShortAt)
             return;
-        chunk.forEachOther([&](Tick, const DecodedEvent& e, std::size_t i) {
+        chunk.forEachOther([&](Tick, const DecodedEvent& e, std::uint64_t start) {
             if (!e.isMeta() || e.a < kFirstTextType || e.a > kLastTextType)
                 return;
-            const std::uint64_t start = chunk.startOf(i);
             if (dropped(number, start))
                 return;
             const std::span<const std::uint8_t> bytes = c.span(chunk.fileOffset(e.data), e.length);

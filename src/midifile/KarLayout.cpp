@@ -255,13 +255,13 @@ void TextsCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
     const int number = chunk.number + 1;
     ChunkSummary& summary = summaryOf(number);
     summary.sounds = chunk.soundsNote;
-    chunk.forEachOther([&](Tick w, const DecodedEvent& e, std::size_t i) {
+    chunk.forEachOther([&](Tick w, const DecodedEvent& e, std::uint64_t start) {
         // An event whose delta time is a stray data byte cannot be left out alone; it stays
         // where it is, unread, like any event the layout does not know.
         if (!e.isMeta() || (e.a != kMetaText && e.a != kMetaLyric && e.a != kMetaTrackName) ||
             (e.flags & DecodedEvent::kAfterStrayByte))
             return;
-        TextEvent text{number, w, e.a, chunk.startOf(i), chunk.fileOffset(e.data) + e.length,
+        TextEvent text{number, w, e.a, start, chunk.fileOffset(e.data) + e.length,
             c.text(chunk.fileOffset(e.data), e.length)};
         summary.count(text);
         m_events.push_back(std::move(text));

@@ -53,6 +53,8 @@ public:
     enum class Mode { ByChunk, ByChannel };
     explicit TextsCollector(Mode mode) : m_mode(mode) {}
 
+    // A chunk's own texts need only its meta events; a split one's, every event's place.
+    bool listsChannelMessages() const override { return m_mode == Mode::ByChannel; }
     void chunk(const DecodedChunk& chunk, ByteCursor& c) override;
 
     const std::vector<ChunkSummary>& summaries() const { return m_summaries; } // [0] is chunk 1

@@ -18,33 +18,38 @@ namespace {
 constexpr Slot kUnboundedSlots = std::numeric_limits<Slot>::max() / 2;
 
 // A sounding note takes at least three bytes of the track (a one-byte delta and two data
-// bytes under running status), so the track's length bounds its notes. Reserving that much
-// saves copying the grid as it grows; the pages never written to cost no memory.
-void reserveRoom(TrackRec& track, std::uint64_t trackBytes)
+// bytes under running status), so the track's bytes bound its notes. Reserving that much
+// saves copying the grid as it grows; the pages never written to cost no memory. The chunks'
+// bytes in the file do not overlap, so all the room reserved stays within the file's size.
+void reserveRoom(TrackRec& track, const DecodedChunk& chunk)
 {
     // Without the address space for the bound, the track grows as it goes instead.
     try {
-        track.reserveNotes(static_cast<std::size_t>(trackBytes / 3));
+        track.reserveNotes(static_cast<std::size_t>((chunk.heldEnd - chunk.first) / 3));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
 }
 
-// The bytes the chunk's events take: a declared length may run far past its end of track.
-std::uint64_t bytesOf(const DecodedChunk& chunk)
+// The text of the chunk's first track-name event (a later one is a marker of some tools).
+void nameTrack(TrackRec& track, const DecodedChunk& chunk, ByteCursor& c)
 {
-    const std::uint64_t end = chunk.endOfTrackEnd != 0 ? chunk.endOfTrackEnd
-        : chunk.cutShortAt                          ? *chunk.cutShortAt
-                                                    : chunk.declaredEnd;
-    return std::min(end, chunk.declaredEnd) - chunk.first;
+    for (const DecodedChunk::Other& o : chunk.metas) {
+        const DecodedEvent& e = chunk.events[o.index];
+        if (e.isMeta() && e.a == 0x03) {
+            track.Name = c.text(chunk.fileOffset(e.data), std::min<std::uint64_t>(e.length, TrackRec::kTrackNameMaxBytes));
+            return;
+        }
+    }
 }
 
 } // namespace
 
-// Pairs note-offs with their note-ons. A note-off closes the most recent note of its pitch
-// and channel in its track: every stored status is a note-on 0x9n, so matching a note-off's
-// channel and matching a velocity-0 note-on's whole status byte both come down to the
-// channel. An index of that note per (channel, pitch) makes closing O(1).
+// Pairs note-offs with their note-ons, as the chunk's channel messages are decoded. A
+// note-off closes the most recent note of its pitch and channel in its track: every stored
+// status is a note-on 0x9n, so matching a note-off's channel and matching a velocity-0
+// note-on's whole status byte both come down to the channel. An index of that note per
+// (channel, pitch) makes closing O(1).
 class NotePairing {
 public:
     explicit NotePairing(int division) : m_division(division) { restart(); }
@@ -53,63 +58,52 @@ public:
     {
         m_latest.fill(kNone);
         m_tick = -1;
+        m_lastNoteOff = -1;
     }
 
-    [[gnu::always_inline]] void add(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
-    {
-        NoteRec note;
-        note.Time = w;
-        note.Status = status;
-        note.Pitch = pitch;
-        const Slot s = slotAt(w);
-        std::size_t index = track.addNote(s, note, static_cast<std::uint16_t>(w - m_slotStart));
-        m_latest[key(status, pitch)] = static_cast<std::uint32_t>(index);
-    }
+    // The tick of the chunk's last note-off, matched or not; -1 when it has none.
+    Tick lastNoteOff() const { return m_lastNoteOff; }
 
-    [[gnu::always_inline]] void close(TrackRec& track, Tick w, std::uint8_t status, std::uint8_t pitch)
+    // The messages of a chunk into one track, or (tracks of 16) into the track of each
+    // channel, marking in `used` the channels that have any message.
+    template <bool ByChannel>
+    void take(std::span<const ChannelMessage> block, TrackRec* tracks, std::array<bool, 16>* used)
     {
-        Slot s = slotAt(w);
-        if (!track.holdsSlot(s))
-            throw RuntimeFailure("a note-off at slot " + std::to_string(s) + " lies beyond the song's length");
-        std::uint32_t index = m_latest[key(status, pitch)];
-        if (index == kNone)
-            return;
-        NoteRec& note = track.noteAt(index);
-        // Whether open or already closed: an extra note-off re-closes the note.
-        note.Time = w - note.Time;
-    }
-
-    // The notes of a chunk into one track, with its name and first program.
-    void collect(const DecodedChunk& chunk, ByteCursor& c, TrackRec& track)
-    {
-        restart();
-        bool named = false; // a later track-name event (a marker of some tools) is not the name
-        // The list walked by hand, the gaps' flags unread: a gap's status of 0 is no message.
-        Tick w = 0;
-        const DecodedEvent* const end = chunk.events.data() + chunk.events.size();
-        for (const DecodedEvent* e = chunk.events.data(); e != end; ++e) {
-            w += e->delta;
-            if (e->isChannel()) {
-                channelMessage(track, w, *e);
-            } else if (e->isMeta() && e->a == 0x03 && !named) {
-                named = true;
-                track.Name = c.text(chunk.fileOffset(e->data), std::min<std::uint64_t>(e->length, TrackRec::kTrackNameMaxBytes));
+        // A chunk's one track is counted here, in locals that stay in registers, and told
+        // the counts once a block; the tracks of channels count their own.
+        NoteCounts counts;
+        for (const ChannelMessage& m : block) {
+            TrackRec& track = ByChannel ? tracks[m.status & 0x0F] : *tracks;
+            if constexpr (ByChannel)
+                (*used)[m.status & 0x0F] = true;
+            // Note-ons first: they are most of a song's messages, with the note-offs.
+            const unsigned kind = m.status >> 4u;
+            if (kind == 0x9 && m.b != 0) {
+                const Slot s = slotAt(m.w);
+                const NoteRec note{m.w, m.status, m.a};
+                const auto onset = static_cast<std::uint16_t>(m.w - m_slotStart);
+                std::size_t index;
+                if constexpr (ByChannel) {
+                    index = track.addNote(s, note, onset);
+                } else {
+                    index = track.addUncountedNote(s, note, onset);
+                    counts.add(m.status, m.a);
+                }
+                m_latest[key(m.status, m.a)] = static_cast<std::uint32_t>(index);
+            } else if (kind == 0x8 || kind == 0x9) {
+                m_lastNoteOff = m.w;
+                const std::uint32_t index = m_latest[key(m.status, m.a)];
+                if (index == kNone)
+                    continue;
+                // Whether open or already closed: an extra note-off re-closes the note.
+                NoteRec& note = track.noteAt(index);
+                note.Time = m.w - note.Time;
+            } else if (kind == 0xC && !track.FirstProgram) {
+                track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(m.status & 0x0F), m.a};
             }
         }
-    }
-
-    // The notes of a format-0 chunk into the track of each channel; `used` marks the
-    // channels that have any channel event, each of which becomes a track.
-    void route(const DecodedChunk& chunk, std::array<TrackRec, 16>& tracks, std::array<bool, 16>& used)
-    {
-        restart();
-        chunk.forEach([&](Tick w, const DecodedEvent& e, std::size_t) {
-            if (!e.isChannel())
-                return;
-            const std::size_t channel = e.status & 0x0F;
-            used[channel] = true;
-            channelMessage(tracks[channel], w, e);
-        });
+        if constexpr (!ByChannel)
+            tracks->addCounts(counts);
     }
 
 private:
@@ -118,22 +112,8 @@ private:
     static constexpr std::uint32_t kNone = 0x7FFFFFFF;
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
 
-    // What a channel message does to the notes of its track: opens or closes a note, or
-    // gives the track its first program.
-    [[gnu::always_inline]] void channelMessage(TrackRec& track, Tick w, const DecodedEvent& e)
-    {
-        // Note-ons first: they are most of a song's messages, with the note-offs.
-        const unsigned kind = e.status >> 4u;
-        if (kind == 0x9 && e.b != 0)
-            add(track, w, e.status, e.a);
-        else if (kind == 0x8 || kind == 0x9)
-            close(track, w, e.status, e.a);
-        else if (kind == 0xC && !track.FirstProgram)
-            track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(e.status & 0x0F), e.a};
-    }
-
     // Many events share a tick (chords), so the division is done once per tick.
-    Slot slotAt(Tick w)
+    [[gnu::always_inline]] Slot slotAt(Tick w)
     {
         if (w != m_tick) {
             m_slot = slotOfTick(w, m_division);
@@ -147,40 +127,62 @@ private:
     Tick m_tick = -1;
     Slot m_slot = 0;
     Tick m_slotStart = 0;
+    Tick m_lastNoteOff = -1;
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
 };
 
 NotesCollector::NotesCollector(int division, Mode mode)
-    : m_mode(mode), m_pairing(std::make_unique<NotePairing>(division))
+    : m_mode(mode), m_division(division), m_pairing(std::make_unique<NotePairing>(division))
 {
     slotOfTick(0, division); // a division of 0 fails here, before the first event
 }
 
 NotesCollector::~NotesCollector() = default;
 
-void NotesCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
+void NotesCollector::begin(const DecodedChunk& chunk)
 {
+    m_pairing->restart();
+    m_current = nullptr;
     if (m_mode == Mode::ByChannel) {
         for (std::size_t channel = 0; channel < m_byChannel.size(); ++channel) {
             m_byChannel[channel].createSlots(kUnboundedSlots);
             m_byChannel[channel].Origin = {chunk.number, static_cast<int>(channel)};
         }
-        m_pairing->route(chunk, m_byChannel, m_channelUsed);
+        m_channelUsed.fill(false);
         return;
     }
     if (chunk.number == 0)
         return; // the first chunk is never music
     if (m_byChunk.size() <= static_cast<std::size_t>(chunk.number))
         m_byChunk.resize(static_cast<std::size_t>(chunk.number) + 1);
-    TrackRec& track = m_byChunk[static_cast<std::size_t>(chunk.number)];
-    track.createSlots(kUnboundedSlots);
-    track.Origin = {chunk.number, -1};
-    reserveRoom(track, bytesOf(chunk));
-    m_pairing->collect(chunk, c, track);
+    m_current = &m_byChunk[static_cast<std::size_t>(chunk.number)];
+    m_current->createSlots(kUnboundedSlots);
+    m_current->Origin = {chunk.number, -1};
+    reserveRoom(*m_current, chunk);
+}
+
+void NotesCollector::messages(std::span<const ChannelMessage> block)
+{
+    if (m_mode == Mode::ByChannel)
+        m_pairing->take<true>(block, m_byChannel.data(), &m_channelUsed);
+    else if (m_current)
+        m_pairing->take<false>(block, m_current, nullptr);
+}
+
+void NotesCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
+{
+    m_lastNoteOff = std::max(m_lastNoteOff, m_pairing->lastNoteOff());
+    if (m_current)
+        nameTrack(*m_current, chunk, c);
 }
 
 std::vector<TrackRec> NotesCollector::takeTracks(int first, Slot songLength)
 {
+    if (m_lastNoteOff >= 0) {
+        const Slot s = slotOfTick(m_lastNoteOff, m_division);
+        if (s > songLength)
+            throw RuntimeFailure("a note-off at slot " + std::to_string(s) + " lies beyond the song's length");
+    }
     std::vector<TrackRec> tracks;
     if (m_mode == Mode::ByChannel) {
         for (std::size_t channel = 0; channel < m_byChannel.size(); ++channel) {
@@ -237,25 +239,13 @@ bool ReadMidiNotes(Song& song, const std::string& path, ByteSource& file, Slot s
         throw RuntimeFailure("the file has no music track");
 
     song.TrackList.assign(static_cast<std::size_t>(song.TrackCount), TrackRec{});
-    struct Reader final : ChunkReader {
-        Reader(Song& s, Slot length, int first) : song(s), songLength(length), leading(first), pairing(s.Division) {}
-        void chunk(const DecodedChunk& chunk, ByteCursor& c) override
-        {
-            TrackRec& track = song.Tracks(chunk.number - leading + 1);
-            track.createSlots(songLength);
-            track.Origin = {chunk.number, -1};
-            reserveRoom(track, bytesOf(chunk));
-            pairing.collect(chunk, c, track);
-        }
-        Song& song;
-        Slot songLength;
-        int leading;
-        NotePairing pairing;
-    };
-    slotOfTick(0, song.Division); // a division of 0 fails here, before the first event
-    Reader reader(song, songLength, leading);
-    std::array<ChunkReader*, 1> readers{&reader};
+    NotesCollector notes(song.Division, NotesCollector::Mode::ByChunk);
+    std::array<ChunkReader*, 1> readers{&notes};
     const PassResult pass = decodeChunks(c, *header, readers, leading);
+    // Every track the pass reached, in the song's numbering; a note beyond songLength fails.
+    std::vector<TrackRec> tracks = notes.takeTracks(leading, songLength);
+    for (std::size_t i = 0; i < tracks.size() && i < song.TrackList.size(); ++i)
+        song.TrackList[i] = std::move(tracks[i]);
     if (pass.end == PassResult::End::MissingChunk) {
         const int number = pass.stoppedAt - leading + 1;
         song.Tracks(number).createSlots(songLength); // the faulty track has its (empty) slots

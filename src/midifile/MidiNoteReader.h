@@ -30,6 +30,10 @@ public:
     NotesCollector(int division, Mode mode);
     ~NotesCollector() override;
 
+    // The notes are paired as the messages are decoded; the list holds only the name.
+    bool listsChannelMessages() const override { return false; }
+    void begin(const DecodedChunk& chunk) override;
+    void messages(std::span<const ChannelMessage> block) override;
     void chunk(const DecodedChunk& chunk, ByteCursor& c) override;
 
     // The tracks of chunks first.. (ByChunk), or of the channels with events in channel
@@ -38,9 +42,12 @@ public:
 
 private:
     Mode m_mode;
+    int m_division;
+    Tick m_lastNoteOff = -1; // of any chunk
     std::vector<TrackRec> m_byChunk;             // index: chunk number
     std::array<TrackRec, 16> m_byChannel;
     std::array<bool, 16> m_channelUsed{};
+    TrackRec* m_current = nullptr; // the chunk's track, while its messages come
     std::unique_ptr<NotePairing> m_pairing;
 };
 

@@ -38,6 +38,7 @@ Slot songLengthWith(ByteSource& file, ChunkReader& reader)
 Slot ComputeSongLength(ByteSource& file)
 {
     struct Nothing final : ChunkReader {
+        bool listsChannelMessages() const override { return false; }
         void chunk(const DecodedChunk&, ByteCursor&) override {}
     } nothing;
     return songLengthWith(file, nothing);

@@ -4,8 +4,32 @@
 #include "HeaderFields.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tw {
+
+namespace {
+
+// Hands each block of channel messages to every reader.
+class Fanout final : public ChannelStream {
+public:
+    explicit Fanout(std::span<ChunkReader* const> readers) : m_readers(readers) {}
+    void begin(const DecodedChunk& chunk) override
+    {
+        for (ChunkReader* reader : m_readers)
+            reader->begin(chunk);
+    }
+    void messages(std::span<const ChannelMessage> block) override
+    {
+        for (ChunkReader* reader : m_readers)
+            reader->messages(block);
+    }
+
+private:
+    std::span<ChunkReader* const> m_readers;
+};
+
+} // namespace
 
 std::optional<FileHeader> readFileHeader(ByteCursor& c)
 {
@@ -24,6 +48,11 @@ PassResult decodeChunks(ByteCursor& c, const FileHeader& header, std::span<Chunk
 {
     PassResult result;
     DecodedChunk decoded;
+    Fanout fanout(readers);
+    DecodeOptions options;
+    options.stream = readers.empty() ? nullptr : readers.size() == 1 ? static_cast<ChannelStream*>(readers[0]) : &fanout;
+    options.listChannelMessages =
+        std::any_of(readers.begin(), readers.end(), [](const ChunkReader* r) { return r->listsChannelMessages(); });
     std::uint64_t at = header.firstChunk();
     std::uint8_t status = 0;
     for (int t = 0; t < std::min(header.trackCount, endBefore); ++t) {
@@ -45,7 +74,7 @@ PassResult decodeChunks(ByteCursor& c, const FileHeader& header, std::span<Chunk
             result.cutChunkEnd = at + 8;
             return result;
         }
-        decodeChunk(c, at, t, status, decoded);
+        decodeChunk(c, at, t, status, decoded, options);
         result.lastTick = std::max(result.lastTick, decoded.endTick);
         for (ChunkReader* reader : readers)
             reader->chunk(decoded, c);
@@ -54,7 +83,7 @@ PassResult decodeChunks(ByteCursor& c, const FileHeader& header, std::span<Chunk
             result.stoppedAt = t;
             result.cutAt = *decoded.cutShortAt;
             result.cutChunkEnd = decoded.declaredEnd;
-            result.cutEventsEnd = decoded.startOf(decoded.events.size());
+            result.cutEventsEnd = decoded.eventsEnd;
             return result;
         }
         at = decoded.declaredEnd;

@@ -26,10 +26,16 @@ struct FileHeader {
 // RuntimeFailure.
 std::optional<FileHeader> readFileHeader(ByteCursor& c);
 
-// A reader of the decoded chunks, told of each in file order.
-class ChunkReader {
+// A reader of the decoded chunks, told of each in file order. One that reads the channel
+// messages as they are decoded (ChannelStream) says it needs no list of them; the pass
+// lists them only for the readers that do.
+class ChunkReader : public ChannelStream {
 public:
-    virtual ~ChunkReader() = default;
+    ~ChunkReader() override = default;
+    // Whether chunk() reads the channel messages from DecodedChunk::events.
+    virtual bool listsChannelMessages() const { return true; }
+    void begin(const DecodedChunk&) override {}
+    void messages(std::span<const ChannelMessage>) override {}
     virtual void chunk(const DecodedChunk& chunk, ByteCursor& c) = 0;
 };
 

@@ -16,7 +16,7 @@ void TimingCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
 {
     // Events shorter than their kind needs carry no value and are passed over; longer ones
     // are read as far as the kind goes.
-    chunk.forEachOther([&](Tick w, const DecodedEvent& e, std::size_t) {
+    chunk.forEachOther([&](Tick w, const DecodedEvent& e, std::uint64_t) {
         if (!e.isMeta())
             return;
         const std::uint64_t data = chunk.fileOffset(e.data);

@@ -12,6 +12,7 @@ namespace tw {
 // Collects the time signatures and tempo changes of every chunk of the pass.
 class TimingCollector final : public ChunkReader {
 public:
+    bool listsChannelMessages() const override { return false; }
     void chunk(const DecodedChunk& chunk, ByteCursor& c) override;
     // Puts what was collected into song.Meter and song.Tempo, replacing what was there; the
     // tempo map is built whole, ready to be read from any thread.

@@ -24,23 +24,27 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
     t.forEachSlotFrom(from, [&](Slot s, std::span<const NoteRec> notes, std::span<const std::uint16_t> offsets) {
         if (s > to || out.size() >= limit)
             return false;
-        // A slot's notes come in the order their note-ons were read, which is time order.
+        // A slot's notes come in the order their note-ons were read, which is time order:
+        // a note of an onset already seen in the slot is most likely beside it.
         const std::size_t firstOfSlot = out.size();
         const Tick slotTick = firstTickOfSlot(s, division);
         for (std::size_t k = 0; k < notes.size(); ++k) {
             const Tick onset = slotTick + (offsets.empty() ? 0 : offsets[k]);
             // A note never closed still holds its onset where its length would be.
-            const bool closed = notes[k].Time != onset && notes[k].Time >= 0;
-            const Tick length = closed ? static_cast<Tick>(notes[k].Time) : 0;
-            auto same = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(firstOfSlot), out.end(),
-                [&](const MelodyNote& m) { return m.tick == onset; });
-            if (same == out.end()) {
+            const Tick time = notes[k].Time;
+            const bool closed = time != onset && time >= 0;
+            const Tick length = closed ? time : 0;
+            std::size_t same = out.size();
+            while (same > firstOfSlot && out[same - 1].tick != onset)
+                --same;
+            if (same == firstOfSlot) {
                 out.push_back({onset, s, notes[k].Pitch, length});
                 open.push_back(closed ? 0 : 1);
             } else {
-                same->pitch = std::max<int>(same->pitch, notes[k].Pitch);
-                same->length = std::max(same->length, length);
-                open[static_cast<std::size_t>(same - out.begin())] &= closed ? 0 : 1;
+                MelodyNote& m = out[same - 1];
+                m.pitch = std::max<int>(m.pitch, notes[k].Pitch);
+                m.length = std::max(m.length, length);
+                open[same - 1] &= closed ? 0 : 1;
             }
         }
         return true;

@@ -46,6 +46,10 @@ void TrackRec::createSlots(Slot songLength)
     m_slotStart.clear();
     m_onsets.clear();
     m_counts = {};
+    m_lastSlot = kNoSlot;
+    m_oneLineNotes = 0;
+    m_groupPitchClass = 0;
+    m_groupOneLine = false;
 }
 
 void TrackRec::boundSlots(Slot songLength)
@@ -96,33 +100,40 @@ Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
 
 std::size_t TrackRec::oneLineNotes() const
 {
+    const std::size_t last = m_groupOneLine && !m_slotStart.empty() ? m_notes.size() - m_slotStart.back() : 0;
+    return m_oneLineNotes + last;
+}
+
+void TrackRec::recountOneLineNotes()
+{
     // Each slot's notes run from its start to the next slot's, the last slot's to the end.
-    std::size_t out = 0;
+    m_oneLineNotes = 0;
+    m_groupOneLine = false;
     for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
         const std::size_t first = m_slotStart[g];
         const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
         bool oneLine = true;
         for (std::size_t k = first + 1; k < end && oneLine; ++k)
             oneLine = m_notes[k].Pitch % 12 == m_notes[first].Pitch % 12;
-        out += oneLine ? end - first : 0;
+        if (g + 1 < m_slotStart.size()) {
+            m_oneLineNotes += oneLine ? end - first : 0;
+        } else {
+            m_groupOneLine = oneLine;
+            m_groupPitchClass = m_notes[first].Pitch % 12u;
+        }
     }
-    return out;
 }
 
 void TrackRec::transposeNotes(int semitones)
 {
-    m_counts.NotesInSingingRange = 0;
-    m_counts.LowestPitch = -1;
-    m_counts.HighestPitch = -1;
+    m_counts = {};
     for (NoteRec& note : m_notes) {
         if ((note.Status & 0x0F) != kDrumChannel)
             note.Pitch = static_cast<std::uint8_t>(note.Pitch + semitones);
-        const int pitch = note.Pitch;
-        m_counts.NotesInSingingRange += pitch >= kSingingLowest && pitch <= kSingingHighest ? 1 : 0;
-        if (m_counts.LowestPitch < 0 || pitch < m_counts.LowestPitch)
-            m_counts.LowestPitch = pitch;
-        m_counts.HighestPitch = std::max(m_counts.HighestPitch, pitch);
+        m_counts.add(note.Status, note.Pitch);
     }
+    // A drum note beside a moved one may match it now, or no longer.
+    recountOneLineNotes();
 }
 
 void TrackRec::reserveNotes(std::size_t notes)

@@ -7,6 +7,8 @@
 #include "SlotMath.h"
 #include "TrackInfo.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -45,8 +47,31 @@ struct NoteCounts {
     std::uint16_t Channels = 0;          // bit c set when a note is on channel c (0..15)
     std::size_t DrumNotes = 0;           // on channel 10
     std::size_t NotesInSingingRange = 0; // from C3 to C6
-    int LowestPitch = -1;
+    int LowestPitch = -1;                // -1 while there are none
     int HighestPitch = -1;
+
+    // Counts one more note, of note-on status `status`.
+    [[gnu::always_inline]] void add(std::uint8_t status, std::uint8_t pitch)
+    {
+        const unsigned channel = status & 0x0Fu;
+        Channels = static_cast<std::uint16_t>(Channels | (1u << channel));
+        DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? 1 : 0;
+        NotesInSingingRange += static_cast<unsigned>(pitch) - static_cast<unsigned>(kSingingLowest) <=
+                static_cast<unsigned>(kSingingHighest - kSingingLowest) ? 1 : 0;
+        // Unsigned, -1 is above every pitch.
+        LowestPitch = static_cast<int>(std::min(static_cast<unsigned>(pitch), static_cast<unsigned>(LowestPitch)));
+        HighestPitch = std::max<int>(pitch, HighestPitch);
+    }
+    // Adds the counts of other notes of the same track.
+    void add(const NoteCounts& more)
+    {
+        Channels = static_cast<std::uint16_t>(Channels | more.Channels);
+        DrumNotes += more.DrumNotes;
+        NotesInSingingRange += more.NotesInSingingRange;
+        if (more.LowestPitch >= 0 && (LowestPitch < 0 || more.LowestPitch < LowestPitch))
+            LowestPitch = more.LowestPitch;
+        HighestPitch = std::max(HighestPitch, more.HighestPitch);
+    }
 };
 
 // A track's first program change, as its chunk holds it.
@@ -67,7 +92,7 @@ public:
     }
     Slot back() const { return m_wide.empty() ? Slot{m_narrow.back()} : m_wide.back(); }
     // Slots arrive ascending, so every wide one follows every narrow one.
-    void push_back(Slot s)
+    [[gnu::always_inline]] void push_back(Slot s)
     {
         if (s >= 0 && s <= kNarrowMax && m_wide.empty()) [[likely]]
             m_narrow.push_back(static_cast<std::uint32_t>(s));
@@ -123,30 +148,32 @@ public:
     // Inline: the note reader calls it for every note of the file.
     [[gnu::always_inline]] std::size_t addNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
     {
-        if (!holdsSlot(s) || m_notes.size() >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+        const std::size_t index = addUncountedNote(s, note, onsetInSlot);
+        m_counts.add(note.Status, note.Pitch);
+        return index;
+    }
+    // The same without the survey's counts, for a reader that counts the notes it adds
+    // itself and gives the counts with addCounts.
+    [[gnu::always_inline]] std::size_t addUncountedNote(Slot s, NoteRec note, std::uint16_t onsetInSlot)
+    {
+        const std::size_t index = m_notes.size();
+        if (index >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
             failAddNote(s);
-        if (m_slotNumbers.empty() || m_slotNumbers.back() != s) {
-            if (!m_slotNumbers.empty() && s < m_slotNumbers.back()) [[unlikely]]
+        const unsigned pitchClass = kPitchClass[note.Pitch];
+        if (s != m_lastSlot) {
+            if (!holdsSlot(s) || s < m_lastSlot) [[unlikely]]
                 failAddNote(s);
-            m_slotNumbers.push_back(s);
-            m_slotStart.push_back(static_cast<std::uint32_t>(m_notes.size()));
+            startGroup(s, index, pitchClass);
         }
+        m_groupOneLine = m_groupOneLine && pitchClass == m_groupPitchClass;
         if (!m_onsets.empty())
             m_onsets.push_back(onsetInSlot);
         else if (onsetInSlot != 0) [[unlikely]]
             startOnsets(onsetInSlot);
         m_notes.push_back(note);
-        const unsigned channel = note.Status & 0x0Fu;
-        const int pitch = note.Pitch;
-        m_counts.Channels = static_cast<std::uint16_t>(m_counts.Channels | (1u << channel));
-        m_counts.DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? 1 : 0;
-        m_counts.NotesInSingingRange += pitch >= kSingingLowest && pitch <= kSingingHighest ? 1 : 0;
-        if (m_counts.LowestPitch < 0 || pitch < m_counts.LowestPitch)
-            m_counts.LowestPitch = pitch;
-        if (pitch > m_counts.HighestPitch)
-            m_counts.HighestPitch = pitch;
-        return m_notes.size() - 1;
+        return index;
     }
+    void addCounts(const NoteCounts& counts) { m_counts.add(counts); }
     // Room for up to `notes` more notes, for a reader that knows an upper bound: the track
     // then grows without copying. Room never written to takes address space, not memory.
     void reserveNotes(std::size_t notes);
@@ -193,6 +220,26 @@ private:
     std::span<const NoteRec> notesOfGroup(std::size_t group) const;
     [[noreturn]] void failAddNote(Slot s) const;
     void startOnsets(std::uint16_t onsetInSlot);
+    // A new slot's first note, at `index`: the slot before is done.
+    [[gnu::always_inline]] void startGroup(Slot s, std::size_t index, unsigned pitchClass)
+    {
+        if (m_groupOneLine && !m_slotStart.empty())
+            m_oneLineNotes += index - m_slotStart.back();
+        m_slotNumbers.push_back(s);
+        m_slotStart.push_back(static_cast<std::uint32_t>(index));
+        m_lastSlot = s;
+        m_groupPitchClass = pitchClass;
+        m_groupOneLine = true;
+    }
+    // A pitch's class (C, C#, ... as 0..11), without a division per note.
+    static constexpr auto kPitchClass = [] {
+        std::array<std::uint8_t, 256> classes{};
+        for (unsigned p = 0; p < classes.size(); ++p)
+            classes[p] = static_cast<std::uint8_t>(p % 12);
+        return classes;
+    }();
+    // Counts the notes of a single line again, slot by slot (after the pitches moved).
+    void recountOneLineNotes();
 
     Slot m_slotCount = 0;
     std::vector<NoteRec> m_notes;           // all notes of the track, in slot order
@@ -202,6 +249,13 @@ private:
     // slot's first tick, as in most songs, which are written on the grid.
     std::vector<std::uint16_t> m_onsets;
     NoteCounts m_counts;
+    // Of a single line (see oneLineNotes): the count in the slots before the last, and
+    // whether the last one's notes are so far.
+    static constexpr Slot kNoSlot = std::numeric_limits<Slot>::min(); // below any slot a note may have
+    Slot m_lastSlot = kNoSlot;
+    std::size_t m_oneLineNotes = 0;
+    unsigned m_groupPitchClass = 0;
+    bool m_groupOneLine = false;
 };
 
 } // namespace tw

@@ -1,7 +1,7 @@
 // `tunewright-kar dump [--kar|--mid] [--encoding NAME] FILE`: the loaded song as one JSON object.
 #include "Tool.h"
 
-#include "textcodec/TextCodec.h"
+#include "textcodec/TextConversion.h"
 
 #include <cstdio>
 

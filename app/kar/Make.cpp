@@ -10,7 +10,7 @@
 #include "model/LyricTicks.h"
 #include "model/Texts.h"
 #include "textcodec/SongConverters.h"
-#include "textcodec/TextCodec.h"
+#include "textcodec/TextConversion.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The converters bound to an encoding.
 #include "SongConverters.h"
 
-#include "TextCodec.h"
+#include "TextConversion.h"
 
 #include <utility>
 

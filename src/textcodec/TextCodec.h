@@ -2,6 +2,8 @@
 // converters (ICU on Debian). For the window and the command-line tool, at their edges.
 #pragma once
 
+#include "TextConversion.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -32,18 +34,11 @@ struct Encoded {
 // window's boxes refuse it; the tool reports it). Unknown encoding: RuntimeFailure.
 Encoded encode(QStringView text, std::string_view encoding);
 
-// True when the bytes are a whole text in the encoding: every byte sequence defined there, so
-// that the text reads back to the same bytes. Unknown encoding: RuntimeFailure.
-bool isWholeText(std::string_view bytes, std::string_view encoding);
-
 // Whether the encoding holds every character of the text, and how many bytes it takes
 // there: the limits of 253 and 255 bytes count these.
 bool canHold(QStringView text, std::string_view encoding);
 std::size_t encodedSize(QStringView text, std::string_view encoding);
 
-// The same for UTF-8 text on both sides, for the tool: bytes of the song to UTF-8, and
-// UTF-8 to the song's bytes (nothing when the text is not valid UTF-8 or cannot be held).
-std::string toUtf8(std::string_view bytes, std::string_view encoding);
-std::optional<std::string> fromUtf8(std::string_view utf8, std::string_view encoding);
+// toUtf8, fromUtf8 and isWholeText: see TextConversion.h.
 
 } // namespace tw::textcodec

@@ -65,19 +65,26 @@ std::span<const std::uint8_t> FileSource::window(std::uint64_t pos, std::size_t 
     if (pos >= m_size)
         throw RuntimeFailure("cannot read " + m_path + ": read past its end");
     const std::uint64_t wanted = std::min<std::uint64_t>(minBytes, m_size - pos);
-    if (pos < m_bufferStart || pos + wanted > m_bufferStart + m_buffer.size()) {
+    if (pos < m_bufferStart || pos + wanted > m_bufferStart + m_bufferSize) {
         const auto length = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::max<std::uint64_t>(wanted, m_windowBytes), m_size - pos));
-        m_buffer.resize(length);
-        if (!readFully(m_fd, m_buffer.data(), length, pos)) {
+        if (length > m_bufferCapacity) {
+            m_buffer.reset(); // before the new one, so that both are never held at once
+            m_bufferSize = 0;
+            m_bufferCapacity = 0;
+            m_buffer.reset(new std::uint8_t[length]);
+            m_bufferCapacity = length;
+        }
+        if (!readFully(m_fd, m_buffer.get(), length, pos)) {
             const int error = errno;
-            m_buffer.clear();
+            m_bufferSize = 0;
             throw RuntimeFailure("cannot read " + m_path + ": " +
                 (error ? reasonOf(error) : std::string("it became shorter while being read")));
         }
         m_bufferStart = pos;
+        m_bufferSize = length;
     }
-    return std::span<const std::uint8_t>(m_buffer).subspan(static_cast<std::size_t>(pos - m_bufferStart));
+    return std::span<const std::uint8_t>(m_buffer.get(), m_bufferSize).subspan(static_cast<std::size_t>(pos - m_bufferStart));
 }
 
 } // namespace tw

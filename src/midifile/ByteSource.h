@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,7 +59,10 @@ private:
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::uint64_t m_bufferStart = 0;
-    std::vector<std::uint8_t> m_buffer;
+    // The window's bytes, read straight over what was there: never cleared first.
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_bufferSize = 0;     // bytes of the file it holds
+    std::size_t m_bufferCapacity = 0;
 };
 
 // Reads exactly size bytes of the file fd at pos; false with errno set on an error, with

@@ -73,6 +73,10 @@ public:
             m_stream->messages(std::span<const ChannelMessage>(m_block, m_n));
         m_n = 0;
     }
+    // For the run reader, which fills the block through a count of its own, held in a
+    // register, and gives it back before anything else is handed on.
+    ChannelMessage* block() { return m_block; }
+    std::size_t& blockCount() { return m_n; }
     // The run reader's listed channel messages, kept in a block of their own (ListChannel).
     DecodedEvent* listedBlock() { return m_listed; }
     std::size_t& listedCount() { return m_listedN; }
@@ -121,6 +125,8 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<Li
     // many would stay within kMaxTick, no event's tick need be checked.
     if (size - pos < 8 || w > kMaxTick - static_cast<Tick>((size - pos) / 2 * 0x3FFF))
         return;
+    ChannelMessage* const block = output.block();
+    std::size_t n = output.blockCount();
     const std::uint64_t last = size - 8; // the last start with 8 bytes from it in the chunk
     while (pos <= last) {
         const std::uint8_t* s = p + pos;
@@ -151,18 +157,24 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<Li
         const std::uint32_t length = oneByte ? 1 : 2;
         if (!sounds) [[unlikely]]
             sounds = (st >> 4) == 0x9 && second != 0;
-        output.channel(w, st, p[data], second);
+        block[n] = ChannelMessage{w, st, p[data], second};
+        if (++n == Output<ListChannel>::kBlock) [[unlikely]] {
+            output.blockCount() = n;
+            output.flush();
+            n = 0;
+        }
         if constexpr (ListChannel) {
             DecodedEvent* listed = output.listedBlock();
-            std::size_t& n = output.listedCount();
-            listed[n] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length, st,
-                p[data], second, 0};
-            if (++n == Output<ListChannel>::kBlock)
+            std::size_t& listedN = output.listedCount();
+            listed[listedN] = DecodedEvent{static_cast<std::uint32_t>(delta), static_cast<std::uint32_t>(data), length,
+                st, p[data], second, 0};
+            if (++listedN == Output<ListChannel>::kBlock)
                 output.flushListed();
         }
         pos = data + length;
         endTick = w;
     }
+    output.blockCount() = n;
     if constexpr (ListChannel) {
         output.flushListed();
         if (endTick >= 0)

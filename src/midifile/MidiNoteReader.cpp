@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <new>
 #include <stdexcept>
 
@@ -59,6 +60,11 @@ public:
         m_latest.fill(kNone);
         m_tick = -1;
         m_lastNoteOff = -1;
+        // Of a reading begun before and given up: its counts are void.
+        for (unsigned channel = 0; channel < 16; ++channel)
+            if (m_channels & (1u << channel))
+                std::fill_n(m_notesOfKey.data() + channel * 256u, 256, 0u);
+        m_channels = 0;
     }
 
     // The tick of the chunk's last note-off, matched or not; -1 when it has none.
@@ -69,9 +75,15 @@ public:
     template <bool ByChannel>
     void take(std::span<const ChannelMessage> block, TrackRec* tracks, std::array<bool, 16>* used)
     {
-        // A chunk's one track is counted here, in locals that stay in registers, and told
-        // the counts once a block; the tracks of channels count their own.
-        NoteCounts counts;
+        // The slot of the latest tick, and what is counted of every note, are kept in locals
+        // and a table, not in the track: its stores would make them be read again.
+        Tick tick = m_tick;
+        Slot slot = m_slot;
+        Tick slotStart = m_slotStart;
+        Tick lastNoteOff = m_lastNoteOff;
+        unsigned channels = m_channels;
+        std::uint32_t* const latest = m_latest.data();
+        std::uint32_t* const notesOfKey = m_notesOfKey.data();
         for (const ChannelMessage& m : block) {
             TrackRec& track = ByChannel ? tracks[m.status & 0x0F] : *tracks;
             if constexpr (ByChannel)
@@ -79,20 +91,21 @@ public:
             // Note-ons first: they are most of a song's messages, with the note-offs.
             const unsigned kind = m.status >> 4u;
             if (kind == 0x9 && m.b != 0) {
-                const Slot s = slotAt(m.w);
-                const NoteRec note{m.w, m.status, m.a};
-                const auto onset = static_cast<std::uint16_t>(m.w - m_slotStart);
-                std::size_t index;
-                if constexpr (ByChannel) {
-                    index = track.addNote(s, note, onset);
-                } else {
-                    index = track.addUncountedNote(s, note, onset);
-                    counts.add(m.status, m.a);
+                // Many notes share a tick (chords), so the division is done once per tick.
+                if (m.w != tick) {
+                    tick = m.w;
+                    slot = slotOfTick(tick, m_division);
+                    slotStart = firstTickOfSlot(slot, m_division);
                 }
-                m_latest[key(m.status, m.a)] = static_cast<std::uint32_t>(index);
+                const std::size_t index = track.addUncountedNote(slot, makeNote(m.w, m.status, m.a),
+                    static_cast<std::uint16_t>(m.w - slotStart));
+                const std::size_t k = key(m.status, m.a);
+                latest[k] = static_cast<std::uint32_t>(index);
+                ++notesOfKey[k];
+                channels |= 1u << (m.status & 0x0Fu);
             } else if (kind == 0x8 || kind == 0x9) {
-                m_lastNoteOff = m.w;
-                const std::uint32_t index = m_latest[key(m.status, m.a)];
+                lastNoteOff = m.w;
+                const std::uint32_t index = latest[key(m.status, m.a)];
                 if (index == kNone)
                     continue;
                 // Whether open or already closed: an extra note-off re-closes the note.
@@ -102,8 +115,31 @@ public:
                 track.FirstProgram = ProgramChange{static_cast<std::uint8_t>(m.status & 0x0F), m.a};
             }
         }
-        if constexpr (!ByChannel)
-            tracks->addCounts(counts);
+        m_tick = tick;
+        m_slot = slot;
+        m_slotStart = slotStart;
+        m_lastNoteOff = lastNoteOff;
+        m_channels = channels;
+    }
+
+    // The chunk's notes counted into their tracks (the track of each channel, ByChannel);
+    // the count starts again for the next chunk.
+    void countInto(TrackRec* tracks, bool byChannel)
+    {
+        for (unsigned channel = 0; channel < 16; ++channel) {
+            if (!(m_channels & (1u << channel)))
+                continue;
+            NoteCounts counts;
+            std::uint32_t* const row = m_notesOfKey.data() + channel * 256u;
+            for (unsigned pitch = 0; pitch < 256; ++pitch) {
+                const std::uint32_t n = std::exchange(row[pitch], 0);
+                if (n == 0)
+                    continue;
+                counts.add(static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(pitch), n);
+            }
+            (byChannel ? tracks[channel] : *tracks).addCounts(counts);
+        }
+        m_channels = 0;
     }
 
 private:
@@ -112,23 +148,14 @@ private:
     static constexpr std::uint32_t kNone = 0x7FFFFFFF;
     static std::size_t key(std::uint8_t status, std::uint8_t pitch) { return (status & 0x0Fu) * 256u + pitch; }
 
-    // Many events share a tick (chords), so the division is done once per tick.
-    [[gnu::always_inline]] Slot slotAt(Tick w)
-    {
-        if (w != m_tick) {
-            m_slot = slotOfTick(w, m_division);
-            m_slotStart = firstTickOfSlot(m_slot, m_division);
-            m_tick = w;
-        }
-        return m_slot;
-    }
-
     int m_division;
     Tick m_tick = -1;
     Slot m_slot = 0;
     Tick m_slotStart = 0;
     Tick m_lastNoteOff = -1;
     std::array<std::uint32_t, 16 * 256> m_latest; // note index by (channel, pitch)
+    std::array<std::uint32_t, 16 * 256> m_notesOfKey{}; // notes of the chunk by (channel, pitch)
+    unsigned m_channels = 0; // bit c: notes on channel c in the chunk
 };
 
 NotesCollector::NotesCollector(int division, Mode mode)
@@ -172,6 +199,10 @@ void NotesCollector::messages(std::span<const ChannelMessage> block)
 void NotesCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
 {
     m_lastNoteOff = std::max(m_lastNoteOff, m_pairing->lastNoteOff());
+    if (m_mode == Mode::ByChannel)
+        m_pairing->countInto(m_byChannel.data(), true);
+    else if (m_current)
+        m_pairing->countInto(m_current, false);
     if (m_current)
         nameTrack(*m_current, chunk, c);
 }

@@ -8,7 +8,8 @@
 
 namespace tw {
 
-std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit)
+// Flattened: the appends and the slot walk inlined, as the track survey runs it on every track.
+[[gnu::flatten]] std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit)
 {
     std::vector<MelodyNote> out;
     if (track < 1 || track > static_cast<int>(song.TrackList.size()))
@@ -19,18 +20,23 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
     const int division = lyricDivision(song);
     const std::size_t room = std::min(limit, t.noteCount());
     out.reserve(room);
-    std::vector<std::uint8_t> open; // of each note of out: none of its notes was closed
-    open.reserve(room);
+    std::vector<std::uint8_t> opens; // of each note of out: none of its notes was closed
+    opens.reserve(room);
     t.forEachSlotFrom(from, [&](Slot s, std::span<const NoteRec> notes, std::span<const std::uint16_t> offsets) {
         if (s > to || out.size() >= limit)
             return false;
+        const Tick slotTick = firstTickOfSlot(s, division);
+        if (offsets.empty()) { // every note of the slot starts on its first tick: one onset
+            const SlotOnset onset = onsetOfSlot(notes, slotTick);
+            out.push_back({slotTick, s, onset.pitch, onset.length});
+            opens.push_back(onset.open ? 1 : 0);
+            return true;
+        }
         // A slot's notes come in the order their note-ons were read, which is time order:
         // a note of an onset already seen in the slot is most likely beside it.
         const std::size_t firstOfSlot = out.size();
-        const Tick slotTick = firstTickOfSlot(s, division);
         for (std::size_t k = 0; k < notes.size(); ++k) {
-            const Tick onset = slotTick + (offsets.empty() ? 0 : offsets[k]);
-            // A note never closed still holds its onset where its length would be.
+            const Tick onset = slotTick + offsets[k];
             const Tick time = notes[k].Time;
             const bool closed = time != onset && time >= 0;
             const Tick length = closed ? time : 0;
@@ -39,12 +45,12 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
                 --same;
             if (same == firstOfSlot) {
                 out.push_back({onset, s, notes[k].Pitch, length});
-                open.push_back(closed ? 0 : 1);
+                opens.push_back(closed ? 0 : 1);
             } else {
                 MelodyNote& m = out[same - 1];
                 m.pitch = std::max<int>(m.pitch, notes[k].Pitch);
                 m.length = std::max(m.length, length);
-                open[same - 1] &= closed ? 0 : 1;
+                opens[same - 1] &= closed ? 0 : 1;
             }
         }
         return true;
@@ -52,10 +58,10 @@ std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot
     // A slot may have put one onset past the limit.
     if (out.size() > limit) {
         out.resize(limit);
-        open.resize(limit);
+        opens.resize(limit);
     }
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (open[i])
+        if (opens[i])
             out[i].length = i + 1 < out.size() ? out[i + 1].tick - out[i].tick : division;
     return out;
 }

@@ -4,7 +4,9 @@
 
 #include "Song.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tw {
@@ -16,6 +18,27 @@ struct MelodyNote {
     Tick length = 0; // the longest of the notes starting there; a note left open lasts to the next onset
     bool operator==(const MelodyNote&) const = default;
 };
+
+// The one onset of a slot whose notes all start on its first tick, `slotTick`: the highest
+// pitch and the longest length of a closed note; `open` when none of them was closed (a
+// note never closed still holds its onset where its length would be).
+struct SlotOnset {
+    int pitch = 0;
+    Tick length = 0;
+    bool open = true;
+};
+inline SlotOnset onsetOfSlot(std::span<const NoteRec> notes, Tick slotTick)
+{
+    SlotOnset out;
+    for (const NoteRec& note : notes) {
+        const Tick time = note.Time;
+        const bool closed = time != slotTick && time >= 0;
+        out.pitch = std::max<int>(out.pitch, note.Pitch);
+        out.length = std::max(out.length, closed ? time : 0);
+        out.open = out.open && !closed;
+    }
+    return out;
+}
 
 // The notes of `track` whose onsets lie in slots from..to, in time order, at most `limit` of
 // them; none for a track the song does not have.

@@ -12,31 +12,71 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace tw {
 
 namespace {
 
-// How the track's first onsets breathe and move, in beats of `division` ticks.
-void describePhrases(TrackInfo& info, const std::vector<MelodyNote>& notes, int division)
+// How the track's first kPhraseSample onsets breathe and move, in beats of `division` ticks,
+// from each onset's step to the next and the rest after its note. The steps and rests are
+// kept in ticks, which order as their beats do.
+void describePhrases(TrackInfo& info, std::span<Tick> steps, std::span<Tick> rests, int division)
 {
-    info.SampledOnsets = notes.size();
-    if (notes.size() < 2)
+    if (steps.empty())
         return;
-    std::vector<double> rests, steps;
-    for (std::size_t j = 1; j < notes.size(); ++j) {
-        const Tick step = notes[j].tick - notes[j - 1].tick;
-        steps.push_back(static_cast<double>(step) / division);
-        rests.push_back(std::max<double>(0.0, static_cast<double>(step - notes[j - 1].length) / division));
-    }
-    auto median = [](std::vector<double> v) {
+    auto beats = [division](Tick ticks) { return static_cast<double>(ticks) / division; };
+    // In place: only the count of breaths is taken from the rests afterwards.
+    auto median = [&](std::span<Tick> v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
+        return beats(v[v.size() / 2]);
     };
     const double usual = median(rests);
     const double breath = std::max({0.5, usual + 0.4, 3.0 * usual});
-    info.Breaths = static_cast<std::size_t>(std::count_if(rests.begin(), rests.end(), [breath](double r) { return r >= breath; }));
+    info.Breaths = static_cast<std::size_t>(
+        std::count_if(rests.begin(), rests.end(), [&](Tick r) { return beats(r) >= breath; }));
     info.MedianStep = static_cast<int>(std::lround(std::min(median(steps), 1e6) * 100.0));
+}
+
+// The steps and rests of the melody notes of a track (melodyNotes); a note left open lasts to
+// the next onset, so no rest follows it.
+void lookAtPhrases(TrackInfo& info, const Song& song, int number, int division)
+{
+    // Written by index: a step and a rest between each two onsets of the sample.
+    std::vector<Tick> steps(kPhraseSample), rests(kPhraseSample);
+    Tick before = 0, lengthBefore = 0;
+    bool openBefore = false;
+    std::size_t onsets = 0;
+    auto onset = [&](Tick tick, Tick length, bool open) {
+        if (onsets > 0) {
+            const Tick step = tick - before;
+            steps[onsets - 1] = step;
+            rests[onsets - 1] = std::max<Tick>(0, step - (openBefore ? step : lengthBefore));
+        }
+        ++onsets;
+        before = tick;
+        lengthBefore = length;
+        openBefore = open;
+    };
+    const TrackRec& track = song.Tracks(number);
+    if (track.onGrid()) {
+        // The onsets read straight from the grid, one a slot, as melodyNotes finds them.
+        track.forEachSlotFrom(0, [&](Slot s, std::span<const NoteRec> notes, std::span<const std::uint16_t>) {
+            if (onsets == kPhraseSample)
+                return false;
+            const Tick slotTick = firstTickOfSlot(s, division);
+            const SlotOnset o = onsetOfSlot(notes, slotTick);
+            onset(slotTick, o.length, o.open);
+            return true;
+        });
+    } else {
+        // Open notes' lengths are filled in already: to the next onset.
+        for (const MelodyNote& m : melodyNotes(song, number, 0, std::numeric_limits<Slot>::max(), kPhraseSample))
+            onset(m.tick, m.length, false);
+    }
+    info.SampledOnsets = onsets;
+    const std::size_t between = onsets > 0 ? onsets - 1 : 0;
+    describePhrases(info, std::span<Tick>(steps).first(between), std::span<Tick>(rests).first(between), division);
 }
 
 TrackInfo describe(int number, const TrackRec& track)
@@ -76,7 +116,7 @@ std::vector<TrackInfo> describeTracks(const Song& song)
         infos.push_back(describe(t, song.Tracks(t)));
         // Drums and empty tracks are never sung: no need to look at their phrases.
         if (!infos.back().isDrums() && infos.back().NoteCount > 0)
-            describePhrases(infos.back(), melodyNotes(song, t, 0, std::numeric_limits<Slot>::max(), kPhraseSample), lyricDivision(song));
+            lookAtPhrases(infos.back(), song, t, lyricDivision(song));
     }
     return infos;
 }

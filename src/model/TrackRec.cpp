@@ -161,11 +161,5 @@ std::optional<Slot> TrackRec::previousSlotWithNotes(Slot before) const
     return m_slotNumbers[group - 1];
 }
 
-std::span<const NoteRec> TrackRec::notesOfGroup(std::size_t group) const
-{
-    std::size_t first = m_slotStart[group];
-    std::size_t end = group + 1 < m_slotStart.size() ? m_slotStart[group + 1] : m_notes.size();
-    return {m_notes.data() + first, end - first};
-}
 
 } // namespace tw

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -27,6 +28,18 @@ struct NoteRec {
     std::uint8_t Pitch;  // MIDI note number, 60 is middle C
 };
 static_assert(sizeof(NoteRec) == 8);
+
+// NoteRec{onset, status, pitch} built in one register and stored whole, for the note reader,
+// which makes millions: the fields stand as the compiler lays them out on this platform
+// (Time in the low 48 bits, then Status and Pitch), which TrackRecTest checks.
+[[gnu::always_inline]] inline NoteRec makeNote(std::int64_t onset, std::uint8_t status, std::uint8_t pitch)
+{
+    const std::uint64_t bits = (static_cast<std::uint64_t>(onset) & 0xFFFFFFFFFFFFu) |
+        static_cast<std::uint64_t>(status) << 48 | static_cast<std::uint64_t>(pitch) << 56;
+    NoteRec note;
+    std::memcpy(&note, &bits, sizeof note);
+    return note;
+}
 
 // The notes of one slot of one track, numbered from 0 in the order their note-ons were read.
 struct SlotRec {
@@ -50,14 +63,14 @@ struct NoteCounts {
     int LowestPitch = -1;                // -1 while there are none
     int HighestPitch = -1;
 
-    // Counts one more note, of note-on status `status`.
-    [[gnu::always_inline]] void add(std::uint8_t status, std::uint8_t pitch)
+    // Counts `n` more notes of one pitch, of note-on status `status`.
+    [[gnu::always_inline]] void add(std::uint8_t status, std::uint8_t pitch, std::size_t n = 1)
     {
         const unsigned channel = status & 0x0Fu;
         Channels = static_cast<std::uint16_t>(Channels | (1u << channel));
-        DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? 1 : 0;
+        DrumNotes += channel == static_cast<unsigned>(kDrumChannel) ? n : 0;
         NotesInSingingRange += static_cast<unsigned>(pitch) - static_cast<unsigned>(kSingingLowest) <=
-                static_cast<unsigned>(kSingingHighest - kSingingLowest) ? 1 : 0;
+                static_cast<unsigned>(kSingingHighest - kSingingLowest) ? n : 0;
         // Unsigned, -1 is above every pitch.
         LowestPitch = static_cast<int>(std::min(static_cast<unsigned>(pitch), static_cast<unsigned>(LowestPitch)));
         HighestPitch = std::max<int>(pitch, HighestPitch);
@@ -195,6 +208,9 @@ public:
     // The last slot before `before` that holds a note, if any.
     std::optional<Slot> previousSlotWithNotes(Slot before) const;
 
+    // True while every note starts on its slot's first tick, as in most songs.
+    bool onGrid() const { return m_onsets.empty(); }
+
     // Every slot that holds notes, in order, for code that walks the whole track.
     template <typename Visit> void forEachSlot(Visit visit) const
     {
@@ -217,7 +233,12 @@ public:
     }
 
 private:
-    std::span<const NoteRec> notesOfGroup(std::size_t group) const;
+    std::span<const NoteRec> notesOfGroup(std::size_t group) const
+    {
+        const std::size_t first = m_slotStart[group];
+        const std::size_t end = group + 1 < m_slotStart.size() ? m_slotStart[group + 1] : m_notes.size();
+        return {m_notes.data() + first, end - first};
+    }
     [[noreturn]] void failAddNote(Slot s) const;
     void startOnsets(std::uint16_t onsetInSlot);
     // A new slot's first note, at `index`: the slot before is done.

@@ -69,11 +69,15 @@ std::span<const std::uint8_t> FileSource::window(std::uint64_t pos, std::size_t 
         const auto length = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::max<std::uint64_t>(wanted, m_windowBytes), m_size - pos));
         if (length > m_bufferCapacity) {
+            // With room to spare: the readers ask for a whole chunk at a time, and the next
+            // chunk, often a little longer, then fits. Pages never read into cost nothing.
+            const std::size_t capacity = static_cast<std::size_t>(
+                std::min<std::uint64_t>(length + length / 2, m_size - pos));
             m_buffer.reset(); // before the new one, so that both are never held at once
             m_bufferSize = 0;
             m_bufferCapacity = 0;
-            m_buffer.reset(new std::uint8_t[length]);
-            m_bufferCapacity = length;
+            m_buffer.reset(new std::uint8_t[capacity]);
+            m_bufferCapacity = capacity;
         }
         if (!readFully(m_fd, m_buffer.get(), length, pos)) {
             const int error = errno;

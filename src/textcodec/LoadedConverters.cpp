@@ -46,7 +46,8 @@ Loaded load()
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        loaded.failure = "the text converters could not be loaded from " + path + ": " + (why ? why : "unknown error");
+        // The loader's reason names the path.
+        loaded.failure = "the text converters could not be loaded: " + (why ? std::string(why) : path);
         return loaded;
     }
     auto* entry = reinterpret_cast<ConverterModuleEntry*>(::dlsym(handle, kConverterModuleEntry));

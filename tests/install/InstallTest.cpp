@@ -82,6 +82,29 @@ TEST_F(InstallTest, ProgramsGoToBinAndTheToolFindsItsHelperAtTheFixedPath)
     EXPECT_NE(r.exitCode, 0);
 }
 
+// The tool's text converters, a module it loads when it first converts a text, sit at the
+// path the tool has fixed, readable and not executable, as a private library should be.
+TEST_F(InstallTest, TheToolFindsItsTextConvertersAtTheFixedPath)
+{
+    const fs::path module = staged(fs::path(TW_INSTALL_LIBDIR) / "tunewright" / "tunewright-textcodec.so");
+    ASSERT_TRUE(fs::exists(module));
+    EXPECT_EQ(fs::status(module).permissions(),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(fs::exists(staged(TW_INSTALL_BINDIR) / "tunewright-textcodec.so"));
+
+    // Outside the staging folder the installed path is empty: a command that converts says
+    // which file it could not load, and one that converts nothing does not need it.
+    const fs::path tool = staged(TW_INSTALL_BINDIR) / "tunewright-kar";
+    const ProcessResult dump = runProcess({tool.string(), "dump", exampleSong().string()});
+    EXPECT_EQ(dump.exitCode, 1);
+    const std::string lead = "tunewright-kar dump: the text converters could not be loaded: ";
+    ASSERT_EQ(dump.err.compare(0, lead.size(), lead), 0) << dump.err;
+    const std::string named = dump.err.substr(lead.size(), dump.err.find(": ", lead.size()) - lead.size());
+    EXPECT_EQ(staged(named), module);
+    const ProcessResult stats = runProcess({tool.string(), "stats", exampleSong().string()});
+    EXPECT_EQ(stats.exitCode, 0) << stats.err;
+}
+
 TEST_F(InstallTest, DesktopEntryPassesValidation)
 {
     const fs::path entry = data() / "applications" / "tunewright.desktop";

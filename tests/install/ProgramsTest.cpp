@@ -14,6 +14,29 @@ namespace fs = std::filesystem;
 
 fs::path appDir() { return fs::path(TW_BINARY_DIR) / "app"; }
 
+// The tool starts without Qt and ICU, which only its text converters need: they come from
+// the module built beside it, loaded when a command first converts a text.
+TEST(TextConverters, TheToolLoadsThemOnlyToConvert)
+{
+    const ProcessResult linked = runProcess({"objdump", "-p", (appDir() / "tunewright-kar").string()});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_NE(linked.out.find("NEEDED"), std::string::npos);
+    EXPECT_EQ(linked.out.find("libQt6"), std::string::npos) << linked.out;
+    EXPECT_EQ(linked.out.find("libicu"), std::string::npos) << linked.out;
+
+    TempDir dir;
+    const fs::path lyrics = dir / "lyrics.txt";
+    std::ofstream(lyrics) << "0\t\xD0\x9C\xD0\xB8\n"; // "Ми" in UTF-8
+    const fs::path kar = dir / "song.kar";
+    const std::string tool = (appDir() / "tunewright-kar").string();
+    const ProcessResult made = runProcess({tool, "make", "--encoding", "windows-1251", exampleSong().string(),
+        kar.string(), "--lyrics", lyrics.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ProcessResult dumped = runProcess({tool, "dump", "--encoding", "windows-1251", kar.string()});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+    EXPECT_NE(dumped.out.find("\"\xD0\x9C\xD0\xB8\""), std::string::npos) << dumped.out;
+}
+
 // The file's name chooses the format: .mp3 (in any case) for MP3, anything else WAV.
 TEST(RenderHelper, ToolRunsTheHelperBuiltBesideIt)
 {

@@ -131,6 +131,30 @@ TEST(SongPass, NotesKeepTheirOnsetTicks)
     }
 }
 
+// A chunk read a second time, with one-byte meta lengths, gives its notes and their counts
+// once: those of the reading kept, not those the first reading had taken before it failed.
+TEST(SongPass, AChunkReadAgainGivesTheNotesOfTheReadingKept)
+{
+    MidiBuilder b(1, 96);
+    b.addTrack().endOfTrack();
+    b.addTrack().noteOn(0, 2, 60).noteOff(24, 2, 60).metaOneByteLength(0, 0x01, std::string(200, 'x'))
+        .noteOn(0, 2, 64).noteOff(24, 2, 64).endOfTrack();
+    const Bytes bytes = b.bytes();
+    MemorySource source(bytes);
+    Song song;
+    RecordingSink sink;
+    const std::uint64_t before = chunkWalkCount();
+    ASSERT_TRUE(loadSong(song, "song.mid", source, false, sink).ok);
+    EXPECT_EQ(chunkWalkCount() - before, 3u); // the first chunk, and the second twice
+    EXPECT_EQ(notesOf(song, 1), (std::vector<NoteRow>{{0, 0x92, 60, 24}, {1, 0x92, 64, 24}}));
+    const TrackInfo& info = song.TrackInfos.at(0);
+    EXPECT_EQ(info.NoteCount, 2u);
+    EXPECT_EQ(info.NotesInSingingRange, 2u);
+    EXPECT_EQ(info.LowestPitch, 60);
+    EXPECT_EQ(info.HighestPitch, 64);
+    EXPECT_EQ(info.Channels, std::vector<int>{3});
+}
+
 // A split format-0 file's tracks know their channel.
 TEST(SongPass, Format0TracksKnowTheirChannel)
 {

@@ -82,6 +82,48 @@ TEST(TrackInfo, AFailedLoadLeavesNoDescriptions)
     EXPECT_EQ(song.MelodyTrack, 0);
 }
 
+// The phrase look reads a track on the grid straight from its slots, and any other through
+// the melody's onsets: the two agree. One note off the grid, after the sample, sends the
+// same track the other way.
+TEST(TrackInfo, ThePhraseLookReadsATrackOnTheGridAsAnyOther)
+{
+    constexpr int kDivision = 96; // 24 ticks a slot
+    auto song = [](bool oneNoteOffTheGrid) {
+        Song s;
+        s.Division = kDivision;
+        s.TrackCount = 1;
+        s.TrackList.resize(1);
+        TrackRec& t = s.TrackList[0];
+        t.createSlots(20000);
+        Slot slot = 0;
+        for (int i = 0; i < 2100; ++i) {
+            const Tick onset = firstTickOfSlot(slot, kDivision);
+            // Phrases of eight notes with a breath after each; some notes held past the next
+            // onset, some chords, some notes never closed.
+            const Tick length = i % 5 == 0 ? onset : 24 * (1 + i % 3);
+            t.addNote(slot, NoteRec{length, 0x90, static_cast<std::uint8_t>(60 + i % 12)});
+            if (i % 4 == 0)
+                t.addNote(slot, NoteRec{12, 0x90, static_cast<std::uint8_t>(48 + i % 12)});
+            slot += i % 8 == 7 ? 6 : 1 + i % 2;
+        }
+        if (oneNoteOffTheGrid)
+            t.addNote(slot + 10, NoteRec{24, 0x90, 60}, 5);
+        s.TrackVisibilityList.assign(1, kTrackShown);
+        return s;
+    };
+    const Song onGrid = song(false);
+    const Song offGrid = song(true);
+    ASSERT_TRUE(onGrid.Tracks(1).onGrid());
+    ASSERT_FALSE(offGrid.Tracks(1).onGrid());
+    const TrackInfo a = describeTracks(onGrid).at(0);
+    const TrackInfo b = describeTracks(offGrid).at(0);
+    EXPECT_EQ(a.SampledOnsets, kPhraseSample);
+    EXPECT_EQ(a.SampledOnsets, b.SampledOnsets);
+    EXPECT_GT(a.Breaths, 150u);
+    EXPECT_EQ(a.Breaths, b.Breaths);
+    EXPECT_EQ(a.MedianStep, b.MedianStep);
+}
+
 TEST(TrackInfo, PitchNamesAndRanges)
 {
     struct Case {

@@ -73,6 +73,45 @@ TEST(TrackRec, TimeHoldsFortySevenBits)
     EXPECT_EQ(t.noteAt(i).Time, 0);
 }
 
+// The note reader builds its notes whole, in one register: they must be the notes the
+// fields make.
+TEST(TrackRec, ANoteMadeWholeIsTheNoteOfItsFields)
+{
+    for (const Tick time : {Tick{0}, Tick{1}, Tick{480}, kMaxTick, Tick{-1}, -kMaxTick}) {
+        for (const int status : {0x90, 0x9F}) {
+            const NoteRec made = makeNote(time, static_cast<std::uint8_t>(status), 127);
+            EXPECT_EQ(made.Time, time);
+            EXPECT_EQ(made.Status, status);
+            EXPECT_EQ(made.Pitch, 127);
+        }
+    }
+}
+
+// The notes of a single line (alone in their slot, or one pitch at the octave) are counted
+// as they come, and again when the pitches move: a drum note stays where a moved note may
+// come to match it.
+TEST(TrackRec, SingleLineNotesAreCountedAsTheyComeAndWhenTheyMove)
+{
+    TrackRec t;
+    t.createSlots(10);
+    t.addNote(0, note(60));
+    t.addNote(0, note(72));             // the octave: still one line
+    t.addNote(1, note(60));
+    t.addNote(1, note(64));             // a chord
+    t.addNote(2, note(38, 0, 0x99));    // a drum, D
+    t.addNote(2, note(48));             // C: not D
+    t.addNote(3, note(67));
+    EXPECT_EQ(t.oneLineNotes(), 3u);
+    t.transposeNotes(2);                // C becomes D beside the drum's D
+    EXPECT_EQ(t.oneLineNotes(), 5u);
+    EXPECT_EQ(t.counts().LowestPitch, 38);
+    EXPECT_EQ(t.counts().HighestPitch, 74);
+    t.transposeNotes(-2);
+    EXPECT_EQ(t.oneLineNotes(), 3u);
+    t.addNote(4, note(50));             // counting goes on after the moves
+    EXPECT_EQ(t.oneLineNotes(), 4u);
+}
+
 TEST(TrackRec, ALongTrackCostsOnlyItsNotes)
 {
     TrackRec t;

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 
 namespace tw {
@@ -42,8 +43,10 @@ void describePhrases(TrackInfo& info, std::span<Tick> steps, std::span<Tick> res
 // the next onset, so no rest follows it.
 void lookAtPhrases(TrackInfo& info, const Song& song, int number, int division)
 {
-    // Written by index: a step and a rest between each two onsets of the sample.
-    std::vector<Tick> steps(kPhraseSample), rests(kPhraseSample);
+    // Written by index, never cleared first: a step and a rest between each two onsets of
+    // the sample.
+    const std::unique_ptr<Tick[]> steps = std::make_unique_for_overwrite<Tick[]>(kPhraseSample);
+    const std::unique_ptr<Tick[]> rests = std::make_unique_for_overwrite<Tick[]>(kPhraseSample);
     Tick before = 0, lengthBefore = 0;
     bool openBefore = false;
     std::size_t onsets = 0;
@@ -76,7 +79,7 @@ void lookAtPhrases(TrackInfo& info, const Song& song, int number, int division)
     }
     info.SampledOnsets = onsets;
     const std::size_t between = onsets > 0 ? onsets - 1 : 0;
-    describePhrases(info, std::span<Tick>(steps).first(between), std::span<Tick>(rests).first(between), division);
+    describePhrases(info, std::span<Tick>(steps.get(), between), std::span<Tick>(rests.get(), between), division);
 }
 
 TrackInfo describe(int number, const TrackRec& track)

@@ -11,30 +11,6 @@
 
 namespace tw {
 
-// The narrow slots come first and the wide ones after them: a bound among the narrow ones is
-// the answer, else it lies among the wide ones.
-std::size_t SlotNumbers::lowerBound(Slot s) const
-{
-    const std::size_t i = s <= 0 ? 0
-        : s > kNarrowMax        ? m_narrow.size()
-                                : static_cast<std::size_t>(std::lower_bound(m_narrow.begin(), m_narrow.end(),
-                                      static_cast<std::uint32_t>(s)) - m_narrow.begin());
-    if (i < m_narrow.size())
-        return i;
-    return m_narrow.size() + static_cast<std::size_t>(std::lower_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
-}
-
-std::size_t SlotNumbers::upperBound(Slot s) const
-{
-    const std::size_t i = s < 0 ? 0
-        : s >= kNarrowMax      ? m_narrow.size()
-                               : static_cast<std::size_t>(std::upper_bound(m_narrow.begin(), m_narrow.end(),
-                                     static_cast<std::uint32_t>(s)) - m_narrow.begin());
-    if (i < m_narrow.size())
-        return i;
-    return m_narrow.size() + static_cast<std::size_t>(std::upper_bound(m_wide.begin(), m_wide.end(), s) - m_wide.begin());
-}
-
 void TrackRec::createSlots(Slot songLength)
 {
     m_slotCount = songLength + 1;
@@ -42,8 +18,7 @@ void TrackRec::createSlots(Slot songLength)
     FirstProgram.reset();
     Origin = {};
     m_notes.clear();
-    m_slotNumbers.clear();
-    m_slotStart.clear();
+    m_groups.clear();
     m_onsets.clear();
     m_counts = {};
     m_lastSlot = kNoSlot;
@@ -54,8 +29,8 @@ void TrackRec::createSlots(Slot songLength)
 
 void TrackRec::boundSlots(Slot songLength)
 {
-    if (!m_slotNumbers.empty() && m_slotNumbers.back() > songLength)
-        throw RuntimeFailure("a note at slot " + std::to_string(m_slotNumbers.back()) + " lies beyond the song's length");
+    if (!m_groups.empty() && m_groups.lastSlot() > songLength)
+        throw RuntimeFailure("a note at slot " + std::to_string(m_groups.lastSlot()) + " lies beyond the song's length");
     m_slotCount = songLength + 1;
 }
 
@@ -63,10 +38,10 @@ SlotRec TrackRec::Slots(Slot s) const
 {
     if (!holdsSlot(s))
         throw RuntimeFailure("slot " + std::to_string(s) + " lies outside the track");
-    const std::size_t group = m_slotNumbers.lowerBound(s);
-    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
+    const SlotGroups::Cursor c = m_groups.lowerBound(s);
+    if (c.group == m_groups.size() || c.slot != s)
         return {};
-    return {notesOfGroup(group)};
+    return {notesAt(c)};
 }
 
 std::size_t TrackRec::addNote(Slot s, NoteRec note) { return addNote(s, note, 0); }
@@ -89,39 +64,36 @@ void TrackRec::startOnsets(std::uint16_t onsetInSlot)
 
 Tick TrackRec::onsetTick(Slot s, std::size_t k, int division) const
 {
-    const std::size_t group = m_slotNumbers.lowerBound(s);
-    if (group == m_slotNumbers.size() || m_slotNumbers[group] != s)
+    const SlotGroups::Cursor c = m_groups.lowerBound(s);
+    if (c.group == m_groups.size() || c.slot != s)
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note");
-    const std::size_t index = m_slotStart[group] + k;
-    if (k >= notesOfGroup(group).size())
+    const std::size_t index = c.first + k;
+    if (k >= notesAt(c).size())
         throw RuntimeFailure("slot " + std::to_string(s) + " holds no note " + std::to_string(k));
     return firstTickOfSlot(s, division) + (m_onsets.empty() ? 0 : m_onsets[index]);
 }
 
 std::size_t TrackRec::oneLineNotes() const
 {
-    const std::size_t last = m_groupOneLine && !m_slotStart.empty() ? m_notes.size() - m_slotStart.back() : 0;
+    const std::size_t last = m_groupOneLine && !m_groups.empty() ? m_notes.size() - m_groups.lastFirst() : 0;
     return m_oneLineNotes + last;
 }
 
 void TrackRec::recountOneLineNotes()
 {
-    // Each slot's notes run from its start to the next slot's, the last slot's to the end.
     m_oneLineNotes = 0;
     m_groupOneLine = false;
-    for (std::size_t g = 0; g < m_slotStart.size(); ++g) {
-        const std::size_t first = m_slotStart[g];
-        const std::size_t end = g + 1 < m_slotStart.size() ? m_slotStart[g + 1] : m_notes.size();
+    forEachSlot([&](Slot s, std::span<const NoteRec> notes) {
         bool oneLine = true;
-        for (std::size_t k = first + 1; k < end && oneLine; ++k)
-            oneLine = m_notes[k].Pitch % 12 == m_notes[first].Pitch % 12;
-        if (g + 1 < m_slotStart.size()) {
-            m_oneLineNotes += oneLine ? end - first : 0;
+        for (std::size_t k = 1; k < notes.size() && oneLine; ++k)
+            oneLine = notes[k].Pitch % 12 == notes[0].Pitch % 12;
+        if (s != m_lastSlot) {
+            m_oneLineNotes += oneLine ? notes.size() : 0;
         } else {
             m_groupOneLine = oneLine;
-            m_groupPitchClass = m_notes[first].Pitch % 12u;
+            m_groupPitchClass = notes[0].Pitch % 12u;
         }
-    }
+    });
 }
 
 void TrackRec::transposeNotes(int semitones)
@@ -140,26 +112,26 @@ void TrackRec::reserveNotes(std::size_t notes)
 {
     std::size_t groups = static_cast<std::size_t>(std::min<Slot>(static_cast<Slot>(notes), m_slotCount));
     m_notes.reserve(m_notes.size() + notes);
-    m_slotNumbers.reserve(m_slotNumbers.size() + groups);
-    m_slotStart.reserve(m_slotStart.size() + groups);
+    m_groups.reserve(groups);
     m_onsets.reserve(m_onsets.size() + notes);
 }
 
 std::optional<Slot> TrackRec::nextSlotWithNotes(Slot after) const
 {
-    const std::size_t group = m_slotNumbers.upperBound(after);
-    if (group == m_slotNumbers.size())
+    if (after == std::numeric_limits<Slot>::max())
         return std::nullopt;
-    return m_slotNumbers[group];
+    const SlotGroups::Cursor c = m_groups.lowerBound(after + 1);
+    if (c.group == m_groups.size())
+        return std::nullopt;
+    return c.slot;
 }
 
 std::optional<Slot> TrackRec::previousSlotWithNotes(Slot before) const
 {
-    const std::size_t group = m_slotNumbers.lowerBound(before);
-    if (group == 0)
+    const SlotGroups::Cursor c = m_groups.lowerBound(before);
+    if (c.group == 0)
         return std::nullopt;
-    return m_slotNumbers[group - 1];
+    return m_groups.at(c.group - 1).slot;
 }
-
 
 } // namespace tw

@@ -4,6 +4,7 @@
 
 #include "Failure.h"
 #include "GmInstruments.h"
+#include "SlotGroups.h"
 #include "SlotMath.h"
 #include "TrackInfo.h"
 
@@ -93,41 +94,6 @@ struct ProgramChange {
     std::uint8_t Program; // 0..127, General MIDI numbering from 0
 };
 
-// The distinct slots of a track that hold notes, ascending: in 4 bytes each while they fit,
-// as they do in any song but one of billions of slots, so a large song's grid stays small.
-class SlotNumbers {
-public:
-    std::size_t size() const { return m_narrow.size() + m_wide.size(); }
-    bool empty() const { return m_narrow.empty() && m_wide.empty(); }
-    Slot operator[](std::size_t i) const
-    {
-        return i < m_narrow.size() ? Slot{m_narrow[i]} : m_wide[i - m_narrow.size()];
-    }
-    Slot back() const { return m_wide.empty() ? Slot{m_narrow.back()} : m_wide.back(); }
-    // Slots arrive ascending, so every wide one follows every narrow one.
-    [[gnu::always_inline]] void push_back(Slot s)
-    {
-        if (s >= 0 && s <= kNarrowMax && m_wide.empty()) [[likely]]
-            m_narrow.push_back(static_cast<std::uint32_t>(s));
-        else
-            m_wide.push_back(s);
-    }
-    void clear()
-    {
-        m_narrow.clear();
-        m_wide.clear();
-    }
-    void reserve(std::size_t n) { m_narrow.reserve(n); }
-    // The index of the first slot at or after s (lower) or after s (upper); size() when none.
-    std::size_t lowerBound(Slot s) const;
-    std::size_t upperBound(Slot s) const;
-
-private:
-    static constexpr Slot kNarrowMax = 0xFFFFFFFF;
-    std::vector<std::uint32_t> m_narrow;
-    std::vector<Slot> m_wide;
-};
-
 class TrackRec {
 public:
     TrackRec() = default;
@@ -214,40 +180,41 @@ public:
     // Every slot that holds notes, in order, for code that walks the whole track.
     template <typename Visit> void forEachSlot(Visit visit) const
     {
-        for (std::size_t i = 0; i < m_slotNumbers.size(); ++i)
-            visit(m_slotNumbers[i], notesOfGroup(i));
+        forEachSlotFrom(0, [&](Slot s, std::span<const NoteRec> notes, std::span<const std::uint16_t>) {
+            visit(s, notes);
+            return true;
+        });
     }
     // visit(slot, notes, offsets) for the slots from `from` on that hold notes, in order, until
     // visit returns false: offsets[k] is note k's ticks after its slot's first tick, and
     // offsets is empty where every note of the track starts on its slot's first tick.
     template <typename Visit> void forEachSlotFrom(Slot from, Visit visit) const
     {
-        for (std::size_t i = m_slotNumbers.lowerBound(from); i < m_slotNumbers.size(); ++i) {
-            const std::span<const NoteRec> notes = notesOfGroup(i);
+        for (SlotGroups::Cursor c = m_groups.lowerBound(from); c.group < m_groups.size();) {
+            const std::size_t count = m_groups.countAt(c, m_notes.size());
+            const std::span<const NoteRec> notes(m_notes.data() + c.first, count);
             const std::span<const std::uint16_t> offsets = m_onsets.empty()
                 ? std::span<const std::uint16_t>{}
-                : std::span<const std::uint16_t>(m_onsets).subspan(m_slotStart[i], notes.size());
-            if (!visit(m_slotNumbers[i], notes, offsets))
+                : std::span<const std::uint16_t>(m_onsets).subspan(c.first, count);
+            if (!visit(c.slot, notes, offsets))
                 return;
+            m_groups.advance(c, count);
         }
     }
 
 private:
-    std::span<const NoteRec> notesOfGroup(std::size_t group) const
+    std::span<const NoteRec> notesAt(const SlotGroups::Cursor& c) const
     {
-        const std::size_t first = m_slotStart[group];
-        const std::size_t end = group + 1 < m_slotStart.size() ? m_slotStart[group + 1] : m_notes.size();
-        return {m_notes.data() + first, end - first};
+        return {m_notes.data() + c.first, m_groups.countAt(c, m_notes.size())};
     }
     [[noreturn]] void failAddNote(Slot s) const;
     void startOnsets(std::uint16_t onsetInSlot);
     // A new slot's first note, at `index`: the slot before is done.
     [[gnu::always_inline]] void startGroup(Slot s, std::size_t index, unsigned pitchClass)
     {
-        if (m_groupOneLine && !m_slotStart.empty())
-            m_oneLineNotes += index - m_slotStart.back();
-        m_slotNumbers.push_back(s);
-        m_slotStart.push_back(static_cast<std::uint32_t>(index));
+        if (m_groupOneLine && !m_groups.empty())
+            m_oneLineNotes += index - m_groups.lastFirst();
+        m_groups.push(s, index);
         m_lastSlot = s;
         m_groupPitchClass = pitchClass;
         m_groupOneLine = true;
@@ -264,8 +231,7 @@ private:
 
     Slot m_slotCount = 0;
     std::vector<NoteRec> m_notes;           // all notes of the track, in slot order
-    SlotNumbers m_slotNumbers;              // the distinct slots that hold notes, ascending
-    std::vector<std::uint32_t> m_slotStart; // index in m_notes of each slot's first note
+    SlotGroups m_groups;                    // the slots that hold notes, and their first notes
     // Of each note: its note-on's ticks into its slot. Empty while every note starts on its
     // slot's first tick, as in most songs, which are written on the grid.
     std::vector<std::uint16_t> m_onsets;

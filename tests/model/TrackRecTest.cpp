@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
+
 namespace tw {
 namespace {
 
@@ -155,6 +158,65 @@ TEST(TrackRec, SlotsBeyondThirtyTwoBitsReadAsAnyOther)
     EXPECT_EQ(slots, (std::vector<Slot>{0, line - 1, line, line * 3}));
     EXPECT_THROW(t.addNote(line - 1, note(45)), RuntimeFailure); // an earlier slot than the last
     EXPECT_EQ(t.oneLineNotes(), 3u);
+}
+
+// The grid's index keeps a step and a count a byte each, the larger ones apart and a full
+// entry every few dozen slots: every way of reading the track agrees with a plain list of
+// the same slots, whatever the steps and counts, across the blocks and at their edges.
+TEST(TrackRec, EveryReadingAgreesWithAPlainListOfTheSlots)
+{
+    std::mt19937 random(7);
+    const std::vector<Slot> steps = {1, 1, 1, 2, 3, 255, 256, 300, 70000, Slot{1} << 33};
+    const std::vector<int> counts = {1, 1, 2, 3, 255, 256, 300};
+    std::vector<std::pair<Slot, int>> plain; // slot, notes
+    Slot slot = 5;
+    for (int i = 0; i < 400; ++i) {
+        plain.emplace_back(slot, counts[random() % counts.size()]);
+        slot += steps[random() % steps.size()];
+    }
+    TrackRec t;
+    t.createSlots(slot);
+    int pitch = 0;
+    for (const auto& [s, n] : plain)
+        for (int k = 0; k < n; ++k)
+            t.addNote(s, note(pitch++ % 128), static_cast<std::uint16_t>(k % 3));
+
+    int seen = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const auto [s, n] = plain[i];
+        const SlotRec r = t.Slots(s);
+        ASSERT_EQ(r.Count(), n) << s;
+        EXPECT_EQ(r.Notes[0].Pitch, seen % 128);
+        EXPECT_EQ(t.onsetTick(s, static_cast<std::size_t>(n - 1), 4), s + (n - 1) % 3);
+        if (i + 1 == plain.size() || plain[i + 1].first > s + 1) {
+            EXPECT_EQ(t.Slots(s + 1).Count(), 0) << "the slot after " << s;
+        }
+        seen += n;
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const Slot s = plain[i].first;
+        EXPECT_EQ(t.nextSlotWithNotes(s), i + 1 < plain.size() ? std::optional(plain[i + 1].first) : std::nullopt);
+        EXPECT_EQ(t.previousSlotWithNotes(s), i > 0 ? std::optional(plain[i - 1].first) : std::nullopt);
+        EXPECT_EQ(t.nextSlotWithNotes(s - 1), s);
+        EXPECT_EQ(t.previousSlotWithNotes(s + 1), s);
+    }
+    for (const std::size_t from : {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{33}, std::size_t{399}}) {
+        std::vector<std::pair<Slot, int>> walked;
+        std::size_t offsets = 0;
+        // From just after the slot before: the walk starts at slot `from`.
+        const Slot start = from == 0 ? plain[0].first - 1 : plain[from - 1].first + 1;
+        t.forEachSlotFrom(start, [&](Slot s, std::span<const NoteRec> n, std::span<const std::uint16_t> o) {
+            walked.emplace_back(s, static_cast<int>(n.size()));
+            offsets += o.size();
+            return true;
+        });
+        const auto rest = plain.begin() + static_cast<long>(from);
+        EXPECT_EQ(walked, (std::vector<std::pair<Slot, int>>(rest, plain.end())));
+        const int notesFrom = std::accumulate(rest, plain.end(), 0, [](int sum, const auto& p) { return sum + p.second; });
+        EXPECT_EQ(offsets, static_cast<std::size_t>(notesFrom)); // an offset for every note
+    }
+    EXPECT_EQ(t.nextSlotWithNotes(plain.back().first), std::nullopt);
+    EXPECT_EQ(t.previousSlotWithNotes(plain.front().first), std::nullopt);
 }
 
 // Notes on their slots' first ticks, then one off it, then on it again: each keeps its own

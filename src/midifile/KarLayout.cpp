@@ -168,13 +168,27 @@ std::string lettersOf(std::string_view text)
     return letters;
 }
 
-// True when the song has a lyric with the same letters at the tick.
-bool songHasLyricAt(const Song& song, Tick tick, const std::string& letters)
+// What a lyric event of a copy shares with the song's lyric it repeats: its letters, or for
+// a lyric without any (punctuation, a control byte), its bytes without the marks and line
+// ends that the copy writes otherwise. Letters never match such bytes.
+std::string copyKeyOf(std::string_view text)
+{
+    std::string key = lettersOf(text);
+    if (!key.empty())
+        return key;
+    for (char c : text)
+        if (c != '/' && c != '\\' && c != '\r' && c != '\n' && c != ' ')
+            key.push_back(c);
+    return key;
+}
+
+// True when the song has a lyric with the same key at the tick.
+bool songHasLyricAt(const Song& song, Tick tick, const std::string& key)
 {
     const LyricEvents& lyrics = song.Lyrics().events();
     auto it = std::partition_point(lyrics.begin(), lyrics.end(), [&](const LyricEvent& l) { return l.tick < tick; });
     for (; it != lyrics.end() && it->tick == tick; ++it)
-        if (lettersOf(it->text) == letters)
+        if (copyKeyOf(it->text) == key)
             return true;
     return false;
 }
@@ -211,11 +225,12 @@ void findLyricCopy(Song& song, const TextsCollector& texts, int lyricChunk)
     }
     if (copy == 0)
         return;
-    // Its repeats are made anew by saving, from the lyrics as they are then.
+    // Its repeats are made anew by saving, from the lyrics as they are then: those without
+    // letters too, or every save would add them again.
     for (const TextEvent& e : texts.events()) {
         if (e.number == copy && e.type == kMetaLyric && e.isLyricCandidate()) {
-            const std::string letters = lettersOf(e.text);
-            if (!letters.empty() && songHasLyricAt(song, e.w, letters))
+            const std::string key = copyKeyOf(e.text);
+            if (!key.empty() && songHasLyricAt(song, e.w, key))
                 song.DroppedEvents.push_back({e.number, e.start, e.end - e.start});
         }
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
 
 namespace tw::test {
@@ -29,6 +30,12 @@ TickTexts allTexts(const MidoFile& file, bool withLyrics = true)
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+Bytes readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 bool holdsAll(const TickTexts& saved, const TickTexts& wanted)
@@ -134,6 +141,27 @@ TEST_F(EverySyllable, ALyricEventCopyInTheMelodyTrackFollowsTheEdits)
     // Without the option the copy is not written.
     song.WriteLyricCopy = false;
     EXPECT_TRUE(saveAndRead(song, loaded.songLength, "plain.kar").tracks[3].lyrics.empty());
+}
+
+// A lyric without letters (a sign, a control byte) is copied once, and saving the saved file
+// again gives the same bytes: the load knows the copy's events for what they are.
+TEST_F(EverySyllable, ALyricWithoutLettersIsCopiedOnceOnEverySave)
+{
+    const fs::path path = karaoke([](MidiTrack& w) { w.text(0, "\\Hel").text(24, "!!").text(24, "/\x01\x02").text(24, "/end"); },
+        quickMelody).writeTo(dir / "signs.kar");
+    Song song;
+    LoadResult loaded = load(song, path, true);
+    song.WriteLyricCopy = true;
+    WriteKar(song, (dir / "once.kar").string(), loaded.songLength, sink);
+    const MidoFile once = readWithMido(dir / "once.kar");
+    ASSERT_EQ(once.tracks.size(), 4u);
+    EXPECT_EQ(once.tracks[3].lyrics, (TickTexts{{0, "Hel"}, {24, "!!\r"}, {48, "\x01\x02\r"}, {72, "end"}}));
+
+    Song again;
+    loaded = load(again, dir / "once.kar", true);
+    EXPECT_TRUE(again.WriteLyricCopy);
+    WriteKar(again, (dir / "twice.kar").string(), loaded.songLength, sink);
+    EXPECT_EQ(readFile(dir / "twice.kar"), readFile(dir / "once.kar"));
 }
 
 // The track that holds the file's lyric events is the one sung, whatever its name.

@@ -69,6 +69,10 @@ public:
     }
     void flush()
     {
+        // Whether the chunk sounds a note is seen here, a block at a time, not in the loops
+        // that read the messages: once a note is found the blocks need no look.
+        for (std::size_t i = 0; i < m_n && !m_out.soundsNote; ++i)
+            m_out.soundsNote = m_block[i].isNoteOn();
         if (m_n > 0 && m_stream)
             m_stream->messages(std::span<const ChannelMessage>(m_block, m_n));
         m_n = 0;
@@ -106,7 +110,6 @@ struct Run {
     std::uint64_t pos;
     Tick w;
     std::uint8_t status;
-    bool sounds = false; // a note-on with a velocity above 0 among them
     Tick endTick = -1;   // of its last event; -1 when it read none
 };
 
@@ -119,7 +122,6 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<Li
     std::uint64_t pos = r.pos;
     Tick w = r.w;
     std::uint8_t status = r.status;
-    bool sounds = false;
     Tick endTick = r.endTick;
     // Every event takes at least two bytes and adds at most 0x3FFF ticks: when even that
     // many would stay within kMaxTick, no event's tick need be checked.
@@ -155,8 +157,6 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<Li
         const bool oneByte = (st & 0xE0) == 0xC0; // program change and channel pressure
         const std::uint8_t second = oneByte ? 0 : p[data + 1];
         const std::uint32_t length = oneByte ? 1 : 2;
-        if (!sounds) [[unlikely]]
-            sounds = (st >> 4) == 0x9 && second != 0;
         block[n] = ChannelMessage{w, st, p[data], second};
         if (++n == Output<ListChannel>::kBlock) [[unlikely]] {
             output.blockCount() = n;
@@ -183,7 +183,6 @@ void readChannelRun(const std::uint8_t* p, std::uint64_t size, Run& r, Output<Li
     r.pos = pos;
     r.w = w;
     r.status = status;
-    r.sounds = sounds;
     r.endTick = endTick;
 }
 
@@ -234,7 +233,6 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                     pos = run.pos;
                     w = run.w;
                     status = run.status;
-                    out.soundsNote = out.soundsNote || run.sounds;
                     a.endTick = run.endTick;
                     eventsEnd = pos;
                 }
@@ -342,7 +340,6 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
                 case 0x9:
                     e.a = at(data);
                     e.b = at(data + 1);
-                    out.soundsNote = out.soundsNote || e.b != 0;
                     next = data + 2;
                     break;
                 default: // 0x8, 0xA, 0xB, 0xE

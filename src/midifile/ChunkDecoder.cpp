@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -198,8 +200,14 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
     out.metas.clear();
     // Every event takes two bytes at least: room for that many means the list is never
     // copied as it grows, and the room it does not fill costs address space, not memory.
-    if constexpr (ListChannel)
-        out.events.reserve(bytes.size() / 2 + 1);
+    // Without the address space for it, the list grows as it goes instead.
+    if constexpr (ListChannel) {
+        try {
+            out.events.reserve(bytes.size() / 2 + 1);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
     out.soundsNote = false;
     out.eventsEnd = out.first;
     if (stream)
@@ -253,7 +261,7 @@ Attempt readEvents(std::span<const std::uint8_t> bytes, std::uint8_t statusIn, w
             walk::checkTick(eventW);
             const std::uint64_t q = i; // last byte of the delta
             const std::uint8_t b = at(q + 1);
-            DecodedEvent e;
+            DecodedEvent e{};
             e.flags = afterStray ? DecodedEvent::kAfterStrayByte : 0;
             std::uint64_t next = 0;
             if (b == 0xFF) {

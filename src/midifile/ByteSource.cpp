@@ -76,7 +76,7 @@ std::span<const std::uint8_t> FileSource::window(std::uint64_t pos, std::size_t 
             m_buffer.reset(); // before the new one, so that both are never held at once
             m_bufferSize = 0;
             m_bufferCapacity = 0;
-            m_buffer.reset(new std::uint8_t[capacity]);
+            m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
             m_bufferCapacity = capacity;
         }
         if (!readFully(m_fd, m_buffer.get(), length, pos)) {

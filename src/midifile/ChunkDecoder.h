@@ -45,7 +45,7 @@ struct ChannelMessage {
     Tick w;
     std::uint8_t status; // 0x80..0xEF
     std::uint8_t a;      // the first data byte
-    std::uint8_t b;      // the second data byte (0 when it has one)
+    std::uint8_t b;      // the second data byte (0 when it has only one)
 
     bool isNoteOn() const { return (status >> 4) == 0x9 && b != 0; }
 };
@@ -129,11 +129,12 @@ struct DecodedChunk {
 };
 
 // Decodes the chunk whose "MTrk" stands at `tagAt` (its 8-byte header must be in the file)
-// into `out`, reusing its storage, and hands its channel messages to options.stream. `status` is the running status carried in, and out.
-// Meta lengths are read as variable-length quantities unless only one-byte lengths make the
-// chunk end at its declared end. A chunk that runs past the file's
-// end gives its complete events and cutShortAt; any other fault of the chunk (no end of
-// track within its declared length, a delta time of five bytes...) throws RuntimeFailure.
+// into `out`, reusing its storage, and hands its channel messages to options.stream.
+// `status` is the running status carried in, and out. Meta lengths are read as
+// variable-length quantities unless only one-byte lengths make the chunk end at its declared
+// end. A chunk that runs past the file's end gives its complete events and cutShortAt; any
+// other fault of the chunk (no end of track within its declared length, a delta time of
+// five bytes...) throws RuntimeFailure.
 void decodeChunk(ByteCursor& c, std::uint64_t tagAt, int number, std::uint8_t& status, DecodedChunk& out,
     const DecodeOptions& options = {});
 

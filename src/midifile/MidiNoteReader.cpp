@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace tw {
 
@@ -199,12 +199,12 @@ void NotesCollector::messages(std::span<const ChannelMessage> block)
 void NotesCollector::chunk(const DecodedChunk& chunk, ByteCursor& c)
 {
     m_lastNoteOff = std::max(m_lastNoteOff, m_pairing->lastNoteOff());
-    if (m_mode == Mode::ByChannel)
+    if (m_mode == Mode::ByChannel) {
         m_pairing->countInto(m_byChannel.data(), true);
-    else if (m_current)
+    } else if (m_current) {
         m_pairing->countInto(m_current, false);
-    if (m_current)
         nameTrack(*m_current, chunk, c);
+    }
 }
 
 std::vector<TrackRec> NotesCollector::takeTracks(int first, Slot songLength)

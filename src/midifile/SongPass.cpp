@@ -4,7 +4,6 @@
 #include "HeaderFields.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace tw {
 

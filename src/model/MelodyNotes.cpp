@@ -8,8 +8,7 @@
 
 namespace tw {
 
-// Flattened: the appends and the slot walk inlined, as the track survey runs it on every track.
-[[gnu::flatten]] std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit)
+std::vector<MelodyNote> melodyNotes(const Song& song, int track, Slot from, Slot to, std::size_t limit)
 {
     std::vector<MelodyNote> out;
     if (track < 1 || track > static_cast<int>(song.TrackList.size()))

@@ -11,7 +11,7 @@ void SlotGroups::clear()
     m_entries.clear();
     m_bigSteps.clear();
     m_bigCounts.clear();
-    m_lastSlot = 0;
+    m_lastSlot = kNoSlot;
     m_lastFirst = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace tw {
@@ -44,18 +45,19 @@ public:
             else
                 m_bigCounts.push_back(static_cast<std::uint32_t>(count));
         }
-        const Slot step = s - m_lastSlot;
         std::uint16_t entry = 0;
-        if (n % kBlock == 0) [[unlikely]]
+        if (n % kBlock == 0) [[unlikely]] {
             startBlock(s, first);
-        else if (step <= 0xFF) [[likely]]
+        } else if (const Slot step = s - m_lastSlot; step <= 0xFF) [[likely]] {
             entry = static_cast<std::uint16_t>(step);
-        else
+        } else {
             m_bigSteps.push_back(step);
+        }
         m_entries.push_back(entry);
         m_lastSlot = s;
         m_lastFirst = first;
     }
+    // The last slot; below any slot a note may have while there is none.
     Slot lastSlot() const { return m_lastSlot; }
     std::size_t lastFirst() const { return m_lastFirst; }
 
@@ -107,7 +109,8 @@ private:
     std::vector<std::uint16_t> m_entries;
     std::vector<Slot> m_bigSteps;
     std::vector<std::uint32_t> m_bigCounts;
-    Slot m_lastSlot = 0;
+    static constexpr Slot kNoSlot = std::numeric_limits<Slot>::min();
+    Slot m_lastSlot = kNoSlot;
     std::size_t m_lastFirst = 0;
 };
 

@@ -21,7 +21,6 @@ void TrackRec::createSlots(Slot songLength)
     m_groups.clear();
     m_onsets.clear();
     m_counts = {};
-    m_lastSlot = kNoSlot;
     m_oneLineNotes = 0;
     m_groupPitchClass = 0;
     m_groupOneLine = false;
@@ -87,7 +86,7 @@ void TrackRec::recountOneLineNotes()
         bool oneLine = true;
         for (std::size_t k = 1; k < notes.size() && oneLine; ++k)
             oneLine = notes[k].Pitch % 12 == notes[0].Pitch % 12;
-        if (s != m_lastSlot) {
+        if (s != m_groups.lastSlot()) {
             m_oneLineNotes += oneLine ? notes.size() : 0;
         } else {
             m_groupOneLine = oneLine;

@@ -139,8 +139,8 @@ public:
         if (index >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
             failAddNote(s);
         const unsigned pitchClass = kPitchClass[note.Pitch];
-        if (s != m_lastSlot) {
-            if (!holdsSlot(s) || s < m_lastSlot) [[unlikely]]
+        if (s != m_groups.lastSlot()) {
+            if (!holdsSlot(s) || s < m_groups.lastSlot()) [[unlikely]]
                 failAddNote(s);
             startGroup(s, index, pitchClass);
         }
@@ -215,7 +215,6 @@ private:
         if (m_groupOneLine && !m_groups.empty())
             m_oneLineNotes += index - m_groups.lastFirst();
         m_groups.push(s, index);
-        m_lastSlot = s;
         m_groupPitchClass = pitchClass;
         m_groupOneLine = true;
     }
@@ -238,8 +237,6 @@ private:
     NoteCounts m_counts;
     // Of a single line (see oneLineNotes): the count in the slots before the last, and
     // whether the last one's notes are so far.
-    static constexpr Slot kNoSlot = std::numeric_limits<Slot>::min(); // below any slot a note may have
-    Slot m_lastSlot = kNoSlot;
     std::size_t m_oneLineNotes = 0;
     unsigned m_groupPitchClass = 0;
     bool m_groupOneLine = false;
